@@ -1,0 +1,22 @@
+// The score table: one entry per memory line as a candidate answer, numbered from 1. It grows to
+// whatever entry is asked for, so a memory of any length is scored whole.
+#pragma once
+
+#include "runtime/text.h"
+
+class ScoreTable {
+ public:
+  static constexpr int kNeverAnswer = -30000;
+
+  void Clear() { entries_.clear(); }
+  int& Entry(Count candidate) {
+    const std::size_t index = static_cast<std::size_t>(candidate - 1);
+    if (index >= entries_.size()) entries_.resize(index + 1, 0);
+    return entries_[index];
+  }
+  // The first candidate from 1 to last with the highest positive score, or 0.
+  Count BestUpTo(Count last) const;
+
+ private:
+  List<int> entries_;
+};

@@ -1,0 +1,50 @@
+// The line reading rules, over any byte source: the file channels and the memory cache both read
+// lines through here, so every reader of the memory sees the same lines.
+#include "runtime/line_reader.h"
+
+namespace {
+constexpr unsigned kNul = 0x00;
+constexpr unsigned kLf = 0x0A;
+constexpr unsigned kCr = 0x0D;
+constexpr unsigned kEndMark = 0x1A;
+}  // namespace
+
+bool LineReader::Peek(unsigned& byte) {
+  if (ended_) return false;
+  if (start_ == end_) {
+    start_ = 0;
+    end_ = source_.Fill(buffer_, kBufferSize);
+    if (end_ == 0) {
+      ended_ = true;
+      return false;
+    }
+  }
+  byte = static_cast<unsigned char>(buffer_[start_]);
+  if (byte == kEndMark) {
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool LineReader::AtEnd() {
+  unsigned byte = 0;
+  return !Peek(byte);
+}
+
+Text LineReader::ReadLine() {
+  Text line;
+  bool afterLineFeed = false;
+  unsigned byte = 0;
+  while (Peek(byte)) {
+    Consume();
+    if (byte == kNul) continue;
+    if (byte == kCr && !afterLineFeed) {
+      if (Peek(byte) && byte == kLf) Consume();
+      break;
+    }
+    line.push_back(static_cast<char>(byte));
+    afterLineFeed = byte == kLf;
+  }
+  return line;
+}

@@ -1,0 +1,20 @@
+// The disk on POSIX: regular files only, opened without following a dangling link into a new file,
+// never blocking on a FIFO, locked with flock.
+#pragma once
+
+#include "runtime/disk.h"
+
+class PosixDisk : public Disk {
+ public:
+  RunError OpenForReading(const Text& name, FileId& file) override;
+  RunError OpenForUpdate(const Text& name, FileId& file) override;
+  RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
+                  std::size_t& got) override;
+  RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
+  RunError Size(FileId file, std::uint64_t& size) override;
+  RunError Truncate(FileId file, std::uint64_t size) override;
+  RunError Sync(FileId file) override;
+  RunError LockExclusive(FileId file) override;
+  RunError Unlock(FileId file) override;
+  RunError Close(FileId file) override;
+};

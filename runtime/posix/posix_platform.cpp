@@ -1,0 +1,104 @@
+// The POSIX platform: standard descriptors, signals, locale, arguments, clock and exit.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "runtime/cp866.h"
+#include "runtime/platform.h"
+#include "runtime/posix/posix_disk.h"
+#include "runtime/posix/posix_streams.h"
+#include "runtime/stops.h"
+#include "runtime/stream_console.h"
+
+namespace {
+
+Charset streamCharset = Charset::Cp866;
+Text arguments;
+
+// A descriptor 0, 1 or 2 closed by the caller would otherwise be taken by the next file opened.
+void GuardStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int opened = open("/dev/null", O_RDWR);
+      if (opened >= 0 && opened != fd) close(opened);
+    }
+  }
+}
+
+void OnBreakSignal(int) { RequestBreak(); }
+
+// Without SA_RESTART a blocking read returns with EINTR, so a break at a read is acted on at once.
+void TakeOverSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnBreakSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  // A closed pipe or the file size limit becomes a failed write, reported as an error stop.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+Charset LocaleCharset() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Charset::Utf8 : Charset::Cp866;
+}
+
+Text JoinArguments(int argc, char** argv) {
+  Text joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined.push_back(' ');
+    joined.append(argv[i]);
+  }
+  return streamCharset == Charset::Utf8 ? Utf8ToCp866(joined) : joined;
+}
+
+}  // namespace
+
+namespace platform {
+
+void Start(int argc, char** argv) {
+  GuardStandardDescriptors();
+  TakeOverSignals();
+  streamCharset = LocaleCharset();
+  arguments = JoinArguments(argc, argv);
+}
+
+Text Arguments() { return arguments; }
+
+Console& TheConsole() {
+  static PosixStreams streams;
+  static StreamConsole console(streams, streamCharset);
+  return console;
+}
+
+Disk& TheDisk() {
+  static PosixDisk disk;
+  return disk;
+}
+
+ClockReading ReadClock() {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local {};
+  localtime_r(&now.tv_sec, &local);
+  ClockReading reading;
+  reading.year = local.tm_year + 1900;
+  reading.month = local.tm_mon + 1;
+  reading.day = local.tm_mday;
+  reading.hour = local.tm_hour;
+  reading.minute = local.tm_min;
+  reading.second = local.tm_sec;
+  reading.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  return reading;
+}
+
+void Exit(int status) { std::exit(status); }
+
+}  // namespace platform

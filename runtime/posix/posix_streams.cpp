@@ -1,0 +1,47 @@
+// Reads and writes on the standard descriptors. An interrupted read checks for a break first, so
+// Ctrl+C stops a program that waits on a pipe; an interrupted write carries on.
+#include "runtime/posix/posix_streams.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/posix/errno_map.h"
+#include "runtime/stops.h"
+
+namespace {
+// A descriptor inherited in non-blocking mode is waited on rather than treated as failed.
+void WaitUntilReady(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  poll(&entry, 1, -1);
+}
+}  // namespace
+
+RunError PosixStreams::ReadInput(char* buffer, std::size_t capacity, std::size_t& got) {
+  for (;;) {
+    const ssize_t count = read(STDIN_FILENO, buffer, capacity);
+    if (count >= 0) {
+      got = static_cast<std::size_t>(count);
+      return RunError::None;
+    }
+    if (errno == EINTR) CheckBreak();
+    else if (errno == EAGAIN) WaitUntilReady(STDIN_FILENO, POLLIN);
+    else return TransferError(errno);
+  }
+}
+
+RunError PosixStreams::WriteOutput(const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t count = write(STDOUT_FILENO, data, length);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) {
+      WaitUntilReady(STDOUT_FILENO, POLLOUT);
+      continue;
+    }
+    if (count <= 0) return count < 0 ? TransferError(errno) : RunError::DeviceIoError;
+    data += count;
+    length -= static_cast<std::size_t>(count);
+  }
+  return RunError::None;
+}

@@ -1,0 +1,26 @@
+// The ways the program ends: the normal end, the error stop and the break stop. Each closes every
+// channel with its data written, gives the console back and ends the process; none returns.
+// The break watch only raises a flag here; the services act on it at the program's next step.
+#pragma once
+
+#include "runtime/run_error.h"
+#include "runtime/text.h"
+
+[[noreturn]] void EndProgram();
+[[noreturn]] void StopWithError(RunError error);
+[[noreturn]] void StopWithBreak();
+// Ends like a break, without "*Break*" and without the key prompt (termination signals).
+[[noreturn]] void StopWithStatus(int status);
+
+// Safe to call from a signal handler.
+void RequestBreak();
+bool BreakRequested();
+// Stops with the break stop when a break is pending; called by the services at every step.
+void CheckBreak();
+
+// The report line of an error stop, without the line ends around it.
+Text ErrorReport(RunError error);
+
+// How the process finally ends; the platform's exit, or a test's hook. It must not return.
+using Terminator = void (*)(int status);
+void InstallTerminator(Terminator terminator);

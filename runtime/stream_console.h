@@ -1,0 +1,49 @@
+// The console when standard input and output are files or pipes: input bytes are taken as if typed
+// and each line is echoed after its prompt; output is plain text with CR LF line ends, no colours.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/console.h"
+#include "runtime/run_error.h"
+
+// Which character set the standard streams carry: code page 866 itself, or UTF-8 from the locale.
+enum class Charset { Cp866, Utf8 };
+
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+  // got is 0 when standard input has no byte left.
+  virtual RunError ReadInput(char* buffer, std::size_t capacity, std::size_t& got) = 0;
+  virtual RunError WriteOutput(const char* data, std::size_t length) = 0;
+};
+
+constexpr std::size_t kMaxLineLength = 255;
+
+class StreamConsole : public Console {
+ public:
+  StreamConsole(StandardStreams& streams, Charset charset) : streams_(streams), charset_(charset) {}
+
+  void SetTextColor(int) override {}
+  void ClearScreen() override {}
+  void ShowText(const Text& text) override;
+  void EndLine() override;
+  Text ReadKeyboardLine(const Text& prompt) override;
+
+  bool UserAtConsole() const override { return false; }
+  void EmptyKeyboardBuffer() override {}
+  void WaitForAnyKey() override {}
+  void Restore() override {}
+
+ private:
+  bool NextRawByte(unsigned& byte);
+  Text ReadRawLine();
+  void Write(const Text& bytes);
+
+  StandardStreams& streams_;
+  Charset charset_;
+  char buffer_[4096];
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool skipLineFeed_ = false;  // a LF right after a CR belongs to that line end
+};

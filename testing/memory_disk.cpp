@@ -1,0 +1,74 @@
+// The in-memory disk.
+#include "testing/memory_disk.h"
+
+#include <algorithm>
+
+void MemoryDisk::FailOn(DiskOperation operation, RunError error, int after, std::size_t partialBytes) {
+  faults_[operation] = Fault{true, error, after, partialBytes};
+}
+
+RunError MemoryDisk::Injected(DiskOperation operation) {
+  Fault& fault = faults_[operation];
+  if (!fault.armed) return RunError::None;
+  if (fault.after-- > 0) return RunError::None;
+  fault.armed = false;
+  return fault.error;
+}
+
+RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
+  if (const RunError error = Injected(DiskOperation::OpenForReading); error != RunError::None) return error;
+  if (directories.count(name)) return RunError::PathFileAccessError;
+  if (!files.count(name)) return RunError::FileNotFound;
+  file = nextId_++;
+  open_[file] = name;
+  return RunError::None;
+}
+
+RunError MemoryDisk::OpenForUpdate(const Text& name, FileId& file) {
+  if (const RunError error = Injected(DiskOperation::OpenForUpdate); error != RunError::None) return error;
+  if (directories.count(name)) return RunError::PathFileAccessError;
+  files[name];
+  file = nextId_++;
+  open_[file] = name;
+  return RunError::None;
+}
+
+RunError MemoryDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
+                            std::size_t& got) {
+  if (const RunError error = Injected(DiskOperation::ReadAt); error != RunError::None) return error;
+  const Text& contents = Contents(file);
+  got = offset >= contents.size() ? 0 : std::min<std::size_t>(length, contents.size() - offset);
+  std::copy_n(contents.data() + offset, got, buffer);
+  return RunError::None;
+}
+
+RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+  const Fault fault = faults_[DiskOperation::WriteAt];
+  const RunError error = Injected(DiskOperation::WriteAt);
+  if (error != RunError::None) length = std::min(length, fault.partialBytes);
+  Text& contents = Contents(file);
+  if (contents.size() < offset + length) contents.resize(offset + length, '\0');
+  std::copy_n(data, length, contents.data() + offset);
+  return error;
+}
+
+RunError MemoryDisk::Size(FileId file, std::uint64_t& size) {
+  if (const RunError error = Injected(DiskOperation::Size); error != RunError::None) return error;
+  size = Contents(file).size();
+  return RunError::None;
+}
+
+RunError MemoryDisk::Truncate(FileId file, std::uint64_t size) {
+  if (const RunError error = Injected(DiskOperation::Truncate); error != RunError::None) return error;
+  Contents(file).resize(size);
+  return RunError::None;
+}
+
+RunError MemoryDisk::Sync(FileId) { return Injected(DiskOperation::Sync); }
+RunError MemoryDisk::LockExclusive(FileId) { return Injected(DiskOperation::Lock); }
+RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
+
+RunError MemoryDisk::Close(FileId file) {
+  open_.erase(file);
+  return Injected(DiskOperation::Close);
+}

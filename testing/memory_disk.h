@@ -1,0 +1,46 @@
+// An in-memory disk for unit tests: files are texts by name, and any operation can be made to fail
+// at its Nth call with a chosen error, or to write only part of its bytes first.
+#pragma once
+
+#include <map>
+
+#include "runtime/disk.h"
+
+enum class DiskOperation { OpenForReading, OpenForUpdate, ReadAt, WriteAt, Size, Truncate, Sync, Lock, Close };
+
+class MemoryDisk : public Disk {
+ public:
+  std::map<Text, Text> files;
+  std::map<Text, bool> directories;  // names that are folders, not files
+
+  // The call number `after` + 1 of the operation fails with the error; a failing write first
+  // writes partialBytes of its data, as a full disk does.
+  void FailOn(DiskOperation operation, RunError error, int after = 0, std::size_t partialBytes = 0);
+  int OpenCount() const { return static_cast<int>(open_.size()); }
+
+  RunError OpenForReading(const Text& name, FileId& file) override;
+  RunError OpenForUpdate(const Text& name, FileId& file) override;
+  RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
+                  std::size_t& got) override;
+  RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
+  RunError Size(FileId file, std::uint64_t& size) override;
+  RunError Truncate(FileId file, std::uint64_t size) override;
+  RunError Sync(FileId file) override;
+  RunError LockExclusive(FileId file) override;
+  RunError Unlock(FileId file) override;
+  RunError Close(FileId file) override;
+
+ private:
+  struct Fault {
+    bool armed = false;
+    RunError error = RunError::None;
+    int after = 0;
+    std::size_t partialBytes = 0;
+  };
+  RunError Injected(DiskOperation operation);
+  Text& Contents(FileId file) { return files[open_.at(file)]; }
+
+  std::map<DiskOperation, Fault> faults_;
+  std::map<FileId, Text> open_;
+  FileId nextId_ = 3;
+};
