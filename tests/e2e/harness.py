@@ -1,0 +1,65 @@
+"""Runs the built chat program in a temporary folder with redirected standard input and output.
+
+Every test gives the program its own standard input. Texts in the files are code page 866 bytes.
+"""
+import os
+import pathlib
+import re
+import subprocess
+import tempfile
+
+PROGRAM = os.environ.get("MELLORK", str(pathlib.Path(__file__).resolve().parents[2] / "build" / "mellork"))
+SOURCE = pathlib.Path(os.environ.get("MELLORK_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
+MEMORY = "CHATDATA.TXT"
+TRANSCRIPT = "chat.log"
+STAMP = rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d"
+
+
+def crlf(*lines):
+    """The bytes of text lines each ended by CR LF; str lines are taken as code page 866."""
+    return b"".join((line.encode("cp866") if isinstance(line, str) else line) + b"\r\n" for line in lines)
+
+
+def report(number, message):
+    """The error stop's report as it reaches standard output."""
+    return b"\r\n%s in line 0 of module MELLORK  at address 1000:%04X\r\n" % (message.encode(), number)
+
+
+class Run:
+    def __init__(self, completed):
+        self.status = completed.returncode
+        self.output = completed.stdout
+        self.errors = completed.stderr
+
+
+class ChatFolder:
+    """A temporary working folder for the program."""
+
+    def __init__(self):
+        self._dir = tempfile.TemporaryDirectory(prefix="mellork-")
+        self.path = pathlib.Path(self._dir.name)
+
+    def close(self):
+        self._dir.cleanup()
+
+    def write(self, name, data):
+        (self.path / name).write_bytes(data)
+
+    def read(self, name):
+        return (self.path / name).read_bytes()
+
+    def exists(self, name):
+        return os.path.lexists(self.path / name)
+
+    def run(self, typed=b"", args=(), locale="C", timeout=120):
+        """Runs the program with the typed bytes as standard input."""
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+        env["LC_ALL"] = locale
+        completed = subprocess.run([PROGRAM, *args], input=typed, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=self.path, env=env, timeout=timeout)
+        return Run(completed)
+
+
+def without_stamps(data):
+    """The transcript with every date and time replaced by a fixed text, for exact comparison."""
+    return re.sub(STAMP, b"<stamp>", data)
