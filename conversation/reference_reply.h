@@ -9,6 +9,8 @@
 class ReferenceReply : public ReplyEngine {
  public:
   ReplyChoice ChooseReply(const ReplyQuery& query) override;
+  // The score table as the last exchange left it.
+  const ScoreTable& Scores() const { return scores_; }
 
  private:
   Count ScoringPass(const Text& wordsOf, Count offset, int weight);
