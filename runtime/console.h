@@ -2,9 +2,14 @@
 // The conversation code calls the free functions; main installs the platform's console, tests a fake.
 #pragma once
 
+#include <cstddef>
+
 #include "runtime/text.h"
 
 enum TextColor { kGreen = 2, kLightGrey = 7, kBrightWhite = 15 };
+
+// The longest line the keyboard read returns.
+constexpr std::size_t kMaxLineLength = 255;
 
 class Console {
  public:
@@ -22,6 +27,10 @@ class Console {
   virtual void EmptyKeyboardBuffer() = 0;
   virtual void WaitForAnyKey() = 0;  // the pause, an emptied buffer, then one key, not shown
   virtual void Restore() = 0;        // gives back what was taken over at start
+
+  // The user put the program aside: the console is given back until the program goes on, then
+  // taken over again. Only consoles on a terminal with job control have anything to do.
+  virtual void Suspend() {}
 };
 
 void InstallConsole(Console& console);

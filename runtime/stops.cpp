@@ -13,6 +13,10 @@ constexpr int kErrorStatus = 255;
 constexpr char kModuleName[] = "MELLORK ";
 
 std::atomic<bool> breakFlag{false};
+std::atomic<int> pendingStatus{0};  // 0: no termination asked for
+std::atomic<bool> suspendFlag{false};
+// Signal handlers set these, which is only safe while no lock is involved.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 Terminator terminator = nullptr;
 bool stopping = false;
 
@@ -27,6 +31,8 @@ Text Hex4(unsigned value) {
 [[noreturn]] void Terminate(int status) {
   stopping = false;
   breakFlag.store(false);
+  pendingStatus.store(0);
+  suspendFlag.store(false);
   for (;;) terminator(status);
 }
 
@@ -66,10 +72,23 @@ Text ErrorReport(RunError error) {
 void InstallTerminator(Terminator newTerminator) { terminator = newTerminator; }
 
 void RequestBreak() { breakFlag.store(true); }
-bool BreakRequested() { return breakFlag.load(); }
 
+// The first termination signal decides the status.
+void RequestStatusStop(int status) {
+  int none = 0;
+  pendingStatus.compare_exchange_strong(none, status);
+}
+
+void RequestSuspend() { suspendFlag.store(true); }
+bool BreakRequested() { return breakFlag.load(); }
+bool StatusStopRequested() { return pendingStatus.load() != 0; }
+
+// A stop that has begun finishes its own way; the requests that come later are left.
 void CheckBreak() {
-  if (BreakRequested() && !stopping) StopWithBreak();
+  if (stopping) return;
+  if (StatusStopRequested()) StopWithStatus(pendingStatus.load());
+  if (BreakRequested()) StopWithBreak();
+  if (suspendFlag.exchange(false)) TheConsole().Suspend();
 }
 
 void EndProgram() {

@@ -12,10 +12,16 @@
 // Ends like a break, without "*Break*" and without the key prompt (termination signals).
 [[noreturn]] void StopWithStatus(int status);
 
-// Safe to call from a signal handler.
+// The requests of the break watch and the other signals. Safe to call from a signal handler.
 void RequestBreak();
+// A termination signal: the program ends with StopWithStatus(status) at its next step.
+void RequestStatusStop(int status);
+// The user put the program aside: the console is suspended at the next step.
+void RequestSuspend();
 bool BreakRequested();
-// Stops with the break stop when a break is pending; called by the services at every step.
+bool StatusStopRequested();
+// Acts on what is pending: a termination, then a break, then a suspension. Called by the services
+// at every step and by the keyboard read while it waits.
 void CheckBreak();
 
 // The report line of an error stop, without the line ends around it.

@@ -10,17 +10,17 @@ namespace {
 constexpr std::size_t kMaxRawLine = 4 * (kMaxLineLength + 1);
 }  // namespace
 
-void StreamConsole::Write(const Text& bytes) {
+void StreamScreen::Write(const Text& bytes) {
   if (bytes.empty()) return;
   const RunError error = streams_.WriteOutput(bytes.data(), bytes.size());
   if (error != RunError::None) StopWithError(error);
 }
 
-void StreamConsole::ShowText(const Text& text) { Write(charset_ == Charset::Utf8 ? Cp866ToUtf8(text) : text); }
+void StreamScreen::ShowText(const Text& text) { Write(charset_ == Charset::Utf8 ? Cp866ToUtf8(text) : text); }
 
-void StreamConsole::EndLine() { Write("\r\n"); }
+void StreamScreen::EndLine() { Write("\r\n"); }
 
-bool StreamConsole::NextRawByte(unsigned& byte) {
+bool StreamKeyboard::NextRawByte(unsigned& byte) {
   if (start_ == end_) {
     std::size_t got = 0;
     const RunError error = streams_.ReadInput(buffer_, sizeof buffer_, got);
@@ -33,7 +33,7 @@ bool StreamConsole::NextRawByte(unsigned& byte) {
   return true;
 }
 
-Text StreamConsole::ReadRawLine() {
+Text StreamKeyboard::ReadRawLine() {
   Text raw;
   unsigned byte = 0;
   for (;;) {
@@ -46,12 +46,10 @@ Text StreamConsole::ReadRawLine() {
   }
 }
 
-Text StreamConsole::ReadKeyboardLine(const Text& prompt) {
-  ShowText(prompt);
+Text StreamKeyboard::ReadLine(ConsoleScreen& output) {
   const Text raw = ReadRawLine();
   Text line = charset_ == Charset::Utf8 ? Utf8ToCp866(raw) : raw;
   if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
-  ShowText(line);
-  EndLine();
+  output.ShowText(line);
   return line;
 }

@@ -1,10 +1,11 @@
 // The console when standard input and output are files or pipes: input bytes are taken as if typed
 // and each line is echoed after its prompt; output is plain text with CR LF line ends, no colours.
+// Each side also pairs with a terminal on the other side.
 #pragma once
 
 #include <cstddef>
 
-#include "runtime/console.h"
+#include "runtime/paired_console.h"
 #include "runtime/run_error.h"
 
 // Which character set the standard streams carry: code page 866 itself, or UTF-8 from the locale.
@@ -18,27 +19,35 @@ class StandardStreams {
   virtual RunError WriteOutput(const char* data, std::size_t length) = 0;
 };
 
-constexpr std::size_t kMaxLineLength = 255;
-
-class StreamConsole : public Console {
+// Redirected output.
+class StreamScreen : public ConsoleScreen {
  public:
-  StreamConsole(StandardStreams& streams, Charset charset) : streams_(streams), charset_(charset) {}
+  StreamScreen(StandardStreams& streams, Charset charset) : streams_(streams), charset_(charset) {}
 
   void SetTextColor(int) override {}
   void ClearScreen() override {}
   void ShowText(const Text& text) override;
   void EndLine() override;
-  Text ReadKeyboardLine(const Text& prompt) override;
+  bool IsConsole() const override { return false; }
 
-  bool UserAtConsole() const override { return false; }
-  void EmptyKeyboardBuffer() override {}
-  void WaitForAnyKey() override {}
-  void Restore() override {}
+ private:
+  void Write(const Text& bytes);
+
+  StandardStreams& streams_;
+  Charset charset_;
+};
+
+// Redirected input, taken as if typed.
+class StreamKeyboard : public ConsoleKeyboard {
+ public:
+  StreamKeyboard(StandardStreams& streams, Charset charset) : streams_(streams), charset_(charset) {}
+
+  Text ReadLine(ConsoleScreen& output) override;
+  bool IsConsole() const override { return false; }
 
  private:
   bool NextRawByte(unsigned& byte);
   Text ReadRawLine();
-  void Write(const Text& bytes);
 
   StandardStreams& streams_;
   Charset charset_;
@@ -46,4 +55,17 @@ class StreamConsole : public Console {
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool skipLineFeed_ = false;  // a LF right after a CR belongs to that line end
+};
+
+// Both sides redirected. The sides are members of a base so that they exist before the pairing.
+struct StreamSides {
+  StreamSides(StandardStreams& streams, Charset charset) : screen(streams, charset), keyboard(streams, charset) {}
+  StreamScreen screen;
+  StreamKeyboard keyboard;
+};
+
+class StreamConsole : private StreamSides, public PairedConsole {
+ public:
+  StreamConsole(StandardStreams& streams, Charset charset)
+      : StreamSides(streams, charset), PairedConsole(screen, keyboard) {}
 };

@@ -1,11 +1,10 @@
-// The POSIX platform: standard descriptors, signals, locale, arguments, clock and exit.
+// The POSIX platform: standard descriptors, signals, locale, the console, arguments, clock and exit.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,8 +12,9 @@
 #include "runtime/cp866.h"
 #include "runtime/platform.h"
 #include "runtime/posix/posix_disk.h"
+#include "runtime/posix/posix_signals.h"
 #include "runtime/posix/posix_streams.h"
-#include "runtime/stops.h"
+#include "runtime/posix/terminal_console.h"
 #include "runtime/stream_console.h"
 
 namespace {
@@ -30,19 +30,6 @@ void GuardStandardDescriptors() {
       if (opened >= 0 && opened != fd) close(opened);
     }
   }
-}
-
-void OnBreakSignal(int) { RequestBreak(); }
-
-// Without SA_RESTART a blocking read returns with EINTR, so a break at a read is acted on at once.
-void TakeOverSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnBreakSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  // A closed pipe or the file size limit becomes a failed write, reported as an error stop.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
 }
 
 Charset LocaleCharset() {
@@ -74,6 +61,10 @@ Text Arguments() { return arguments; }
 
 Console& TheConsole() {
   static PosixStreams streams;
+  if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO)) {
+    static Console& terminal = OpenTerminalConsole(streams, streamCharset);
+    return terminal;
+  }
   static StreamConsole console(streams, streamCharset);
   return console;
 }

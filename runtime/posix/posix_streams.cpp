@@ -31,12 +31,12 @@ RunError PosixStreams::ReadInput(char* buffer, std::size_t capacity, std::size_t
   }
 }
 
-RunError PosixStreams::WriteOutput(const char* data, std::size_t length) {
+RunError WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
-    const ssize_t count = write(STDOUT_FILENO, data, length);
+    const ssize_t count = write(fd, data, length);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno == EAGAIN) {
-      WaitUntilReady(STDOUT_FILENO, POLLOUT);
+      WaitUntilReady(fd, POLLOUT);
       continue;
     }
     if (count <= 0) return count < 0 ? TransferError(errno) : RunError::DeviceIoError;
@@ -44,4 +44,8 @@ RunError PosixStreams::WriteOutput(const char* data, std::size_t length) {
     length -= static_cast<std::size_t>(count);
   }
   return RunError::None;
+}
+
+RunError PosixStreams::WriteOutput(const char* data, std::size_t length) {
+  return WriteAll(STDOUT_FILENO, data, length);
 }

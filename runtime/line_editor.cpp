@@ -1,0 +1,73 @@
+// The editing rules of the keyboard line read.
+#include "runtime/line_editor.h"
+
+#include "runtime/console.h"
+
+namespace {
+
+// Besides the bytes from 32 up, these control bytes are characters of the line (Ctrl+Z among them);
+// every other control byte is ignored.
+bool IsLineCharacter(unsigned char byte) {
+  switch (byte) {
+    case 1: case 4: case 15: case 16: case 17: case 19:
+    case 22: case 23: case 24: case 25: case 26:
+      return true;
+    default:
+      return byte >= 32 && byte != 127;
+  }
+}
+
+}  // namespace
+
+bool LineEditor::TakeBeep() {
+  const bool beep = beep_;
+  beep_ = false;
+  return beep;
+}
+
+void LineEditor::Press(const Key& key) {
+  if (state_ == State::Editing) Edit(key);
+}
+
+void LineEditor::Type(unsigned char byte) {
+  if (!IsLineCharacter(byte)) return;
+  if (!inserting_ && cursor_ < line_.size()) {
+    line_[cursor_++] = static_cast<char>(byte);
+  } else if (line_.size() < kMaxLineLength) {
+    line_.insert(cursor_++, 1, static_cast<char>(byte));
+  } else {
+    beep_ = true;
+  }
+}
+
+void LineEditor::Edit(const Key& key) {
+  switch (key.name) {
+    case KeyName::Character: Type(key.byte); break;
+    case KeyName::Refused: beep_ = true; break;
+    case KeyName::Other: break;
+    case KeyName::Enter: state_ = State::Entered; break;
+    case KeyName::Break:
+      cursor_ = line_.size();
+      state_ = State::Broken;
+      break;
+    case KeyName::Backspace:
+      if (cursor_ > 0) line_.erase(--cursor_, 1);
+      break;
+    case KeyName::Delete:
+      if (cursor_ < line_.size()) line_.erase(cursor_, 1);
+      break;
+    case KeyName::Left:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case KeyName::Right:
+      if (cursor_ < line_.size()) ++cursor_;
+      break;
+    case KeyName::Home: cursor_ = 0; break;
+    case KeyName::End: cursor_ = line_.size(); break;
+    case KeyName::Insert: inserting_ = !inserting_; break;
+    case KeyName::Escape:
+      line_.clear();
+      cursor_ = 0;
+      break;
+  }
+}

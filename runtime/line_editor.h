@@ -1,0 +1,32 @@
+// The keyboard line read as a state machine: keys go in; the line, the cursor, a beep and the end of
+// the read come out. Each platform's keyboard feeds it and shows the result, so the editing rules
+// live here once.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/keys.h"
+#include "runtime/text.h"
+
+class LineEditor {
+ public:
+  enum class State { Editing, Entered, Broken };
+
+  void Press(const Key& key);
+
+  const Text& Line() const { return line_; }
+  std::size_t Cursor() const { return cursor_; }
+  State Outcome() const { return state_; }
+  // True once after a key was refused.
+  bool TakeBeep();
+
+ private:
+  void Type(unsigned char byte);
+  void Edit(const Key& key);
+
+  Text line_;
+  std::size_t cursor_ = 0;
+  bool inserting_ = false;  // every read starts in overwrite mode
+  bool beep_ = false;
+  State state_ = State::Editing;
+};

@@ -1,0 +1,39 @@
+// Turns the bytes a terminal sends into the keys of the line editor: typed characters in the
+// terminal's charset, control bytes, and the escape sequences of xterm, VT220, rxvt, the Linux
+// console and tmux. Used by the terminal keyboard; the timing of a lone Esc is the caller's.
+#pragma once
+
+#include <deque>
+
+#include "runtime/keys.h"
+#include "runtime/posix/terminal_charset.h"
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(TerminalCharset& charset) : charset_(charset) {}
+
+  void Feed(unsigned char byte);
+  // Nothing came within the escape timeout: the Esc, and what followed it, were typed by hand.
+  void TimeOut();
+  // Inside an escape sequence, whose rest a terminal sends at once.
+  bool Pending() const { return state_ != State::Ground; }
+  bool TakeKey(Key& key);
+  void Reset();
+
+ private:
+  enum class State { Ground, Escape, Sequence };
+
+  void Ground(unsigned char byte);
+  void Control(unsigned char byte, bool afterCarriageReturn);
+  void Character(unsigned char byte);
+  void EndBrokenCharacter();
+  void InSequence(unsigned char byte);
+  void FinishSequence(unsigned char final);
+  void Emit(KeyName name, unsigned char byte = 0) { keys_.push_back(Key{name, byte}); }
+
+  TerminalCharset& charset_;
+  State state_ = State::Ground;
+  Text sequence_;  // the bytes after the Esc: '[' or 'O', then parameters
+  bool afterCarriageReturn_ = false;
+  std::deque<Key> keys_;
+};
