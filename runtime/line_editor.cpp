@@ -19,10 +19,10 @@ bool IsLineCharacter(unsigned char byte) {
 
 }  // namespace
 
-bool LineEditor::TakeBeep() {
-  const bool beep = beep_;
-  beep_ = false;
-  return beep;
+int LineEditor::TakeBeeps() {
+  const int beeps = beeps_;
+  beeps_ = 0;
+  return beeps;
 }
 
 void LineEditor::Press(const Key& key) {
@@ -36,14 +36,14 @@ void LineEditor::Type(unsigned char byte) {
   } else if (line_.size() < kMaxLineLength) {
     line_.insert(cursor_++, 1, static_cast<char>(byte));
   } else {
-    beep_ = true;
+    ++beeps_;
   }
 }
 
 void LineEditor::Edit(const Key& key) {
   switch (key.name) {
     case KeyName::Character: Type(key.byte); break;
-    case KeyName::Refused: beep_ = true; break;
+    case KeyName::Refused: ++beeps_; break;
     case KeyName::Other: break;
     case KeyName::Enter: state_ = State::Entered; break;
     case KeyName::Break:

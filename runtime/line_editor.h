@@ -17,8 +17,8 @@ class LineEditor {
   const Text& Line() const { return line_; }
   std::size_t Cursor() const { return cursor_; }
   State Outcome() const { return state_; }
-  // True once after a key was refused.
-  bool TakeBeep();
+  // The keys refused since the last call, one beep each.
+  int TakeBeeps();
 
  private:
   void Type(unsigned char byte);
@@ -27,6 +27,6 @@ class LineEditor {
   Text line_;
   std::size_t cursor_ = 0;
   bool inserting_ = false;  // every read starts in overwrite mode
-  bool beep_ = false;
+  int beeps_ = 0;
   State state_ = State::Editing;
 };

@@ -44,7 +44,7 @@ Edited Typed(const Text& written) {
   Edited edited;
   for (const Key& key : Keys(written)) {
     edited.editor.Press(key);
-    if (edited.editor.TakeBeep()) ++edited.beeps;
+    edited.beeps += edited.editor.TakeBeeps();
   }
   return edited;
 }

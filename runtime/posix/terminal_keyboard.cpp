@@ -72,7 +72,7 @@ void TerminalKeyboard::Edit(LineEditor& editor) {
       changed = true;
       continue;
     }
-    if (changed || display_.EditOutdated()) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeep());
+    if (changed || display_.EditOutdated()) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps());
     changed = false;
     const Wake wake = AwaitBytes();
     if (wake == Wake::Signal) OnSignal();
@@ -81,7 +81,7 @@ void TerminalKeyboard::Edit(LineEditor& editor) {
       StopWithError(readError_);
     }
   }
-  if (changed) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeep());
+  if (changed) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps());
 }
 
 Text TerminalKeyboard::ReadLine(ConsoleScreen& output) {

@@ -124,7 +124,7 @@ void TerminalScreen::BeginEdit() {
   view_.Begin(column_, width_);
 }
 
-void TerminalScreen::ShowEdit(const Text& line, std::size_t cursor, bool beep) {
+void TerminalScreen::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
   Notice();
   Text out;
   if (editMoved_) {
@@ -136,13 +136,13 @@ void TerminalScreen::ShowEdit(const Text& line, std::size_t cursor, bool beep) {
   editMoved_ = false;
   editResized_ = false;
   out += view_.Refresh(line, cursor);
-  if (beep) out += '\a';
+  out.append(static_cast<std::size_t>(beeps), '\a');
   Write(out);
 }
 
 void TerminalScreen::FinishEdit(const Text& line) {
   Notice();
-  if (editMoved_ || editResized_) ShowEdit(line, line.size(), false);
+  if (editMoved_ || editResized_) ShowEdit(line, line.size(), 0);
   Write(view_.Finish(line));
   column_ = Advance(view_.Start(), line.size());
 }

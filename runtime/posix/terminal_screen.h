@@ -29,7 +29,7 @@ class TerminalScreen : public ConsoleScreen {
 
   // The line being edited starts at the cursor.
   void BeginEdit();
-  void ShowEdit(const Text& line, std::size_t cursor, bool beep);
+  void ShowEdit(const Text& line, std::size_t cursor, int beeps);
   // The cursor goes after the line, where the line end or "*Break*" follows.
   void FinishEdit(const Text& line);
   // The terminal was resized, or the program went on after a stop, since the line was drawn.
