@@ -118,11 +118,6 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError("the shell started no program")
 
-    def program_state(self):
-        """The program's process state letter: S sleeping, R running, T stopped."""
-        with open("/proc/%d/stat" % self.program_pid()) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0]
-
     def signal(self, number):
         os.kill(self.program_pid(), number)
 
@@ -139,6 +134,17 @@ class Terminal:
     def stty_lines(self):
         """The terminal settings that the shell printed with stty -g, in order."""
         return re.findall(STTY_LINE, self.output)
+
+
+def press_any_key(terminal, key="x", timeout=30):
+    """Answers the key prompt. Keys typed during its pause are thrown away, so the key is pressed
+    until the program has taken one."""
+    terminal.wait_text(KEY_PROMPT)
+    deadline = time.monotonic() + timeout
+    before = len(terminal.output)
+    while len(terminal.output) == before and terminal.child.isalive() and time.monotonic() < deadline:
+        terminal.type(key)
+        terminal.pump(0.3)
 
 
 def start_dialogue(terminal, name="Guest"):
