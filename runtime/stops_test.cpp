@@ -32,6 +32,34 @@ TEST(Stops, ABreakIsWrittenAtTheCursorAndExits0) {
   EXPECT_FALSE(BreakRequested());
 }
 
+TEST(Stops, ATerminationSignalEndsWithItsStatusAndNoReportAfterTheChannelsAreClosed) {
+  TestRuntime runtime;
+  OpenForAppending("F", FreeChannel());
+  runtime.console.ShowText("Guest> hel");
+  RequestBreak();
+  RequestStatusStop(143);
+  RequestStatusStop(129);  // the first termination decides
+  EXPECT_EQ(ExitStatusOf([] { CheckBreak(); }), 143);
+  EXPECT_EQ(runtime.console.screen, "Guest> hel");
+  EXPECT_EQ(runtime.disk.OpenCount(), 0);
+  EXPECT_TRUE(runtime.console.restored);
+  EXPECT_FALSE(StatusStopRequested() || BreakRequested());
+}
+
+TEST(Stops, ASuspensionAskedForIsActedOnOnceAtTheNextStep) {
+  struct SuspendingConsole : ScriptConsole {
+    int suspensions = 0;
+    void Suspend() override { ++suspensions; }
+  };
+  TestRuntime runtime;
+  SuspendingConsole console;
+  InstallConsole(console);
+  RequestSuspend();
+  CheckBreak();
+  CheckBreak();
+  EXPECT_EQ(console.suspensions, 1);
+}
+
 TEST(Stops, AFailureInsideAStopEndsThatStop) {
   TestRuntime runtime;
   runtime.disk.FailOn(DiskOperation::Close, RunError::DeviceIoError);

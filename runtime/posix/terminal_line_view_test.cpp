@@ -1,0 +1,219 @@
+// The line views, run through a model of an xterm-like terminal: after every refresh the screen must
+// show the prompt and the line wrapped at the edge, nothing left of what was there before, and the
+// cursor where the editor has it; after the end of the read, output must go on right after the line.
+#include "runtime/posix/terminal_line_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// What the views use of a terminal: glyphs of one column, CR, LF, BS, BEL, ESC [ n A, B, C, ESC [ J,
+// and a full row that waits to wrap. Erasing while waiting takes the last glyph, as xterm does.
+class ModelTerminal {
+ public:
+  ModelTerminal(int width, int height) : width_(width), cells_(static_cast<std::size_t>(height), Row()) {}
+
+  void Feed(const Text& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\x1b') {
+        std::size_t end = i + 2;
+        while (end < bytes.size() && (bytes[end] < '@' || bytes[end] > '~')) ++end;
+        Control(std::atoi(bytes.substr(i + 2, end - i - 2).c_str()), bytes[end]);
+        i = end;
+      } else if (bytes[i] == '\r') {
+        column = 0;
+      } else if (bytes[i] == '\n') {
+        LineFeed();
+      } else if (bytes[i] == '\b') {
+        if (column > 0) column = std::min(column, width_) - 1;
+      } else if (bytes[i] != '\a') {
+        std::size_t length = 1;
+        while (i + length < bytes.size() && (bytes[i + length] & 0xC0) == 0x80) ++length;
+        Print(bytes.substr(i, length));
+        i += length - 1;
+      }
+    }
+  }
+
+  // Rows are cut, not rewrapped, and the cursor keeps its row.
+  void Resize(int width) {
+    width_ = width;
+    for (Row& cells : cells_) cells.resize(std::min(cells.size(), static_cast<std::size_t>(width)));
+    column = std::min(column, width - 1);
+  }
+
+  List<Text> Rows() const {
+    List<Text> rows;
+    for (const Row& cells : cells_) {
+      Text shown;
+      for (const Text& cell : cells) shown += cell.empty() ? " " : cell;
+      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+      rows.push_back(shown);
+    }
+    return rows;
+  }
+
+  int row = 0;
+  int column = 0;  // width when a full row waits to wrap
+
+ private:
+  using Row = List<Text>;
+
+  void LineFeed() {
+    if (row + 1 < static_cast<int>(cells_.size())) {
+      ++row;
+    } else {
+      cells_.erase(cells_.begin());
+      cells_.push_back(Row());
+    }
+  }
+
+  void Print(const Text& glyph) {
+    if (column == width_) {
+      column = 0;
+      LineFeed();
+    }
+    Row& cells = cells_[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column)) cells.resize(static_cast<std::size_t>(column) + 1);
+    cells[static_cast<std::size_t>(column++)] = glyph;
+  }
+
+  void Control(int count, char final) {
+    column = std::min(column, width_ - 1);
+    if (final == 'A') row = std::max(0, row - count);
+    if (final == 'B') row = std::min(static_cast<int>(cells_.size()) - 1, row + count);
+    if (final == 'C') column = std::min(width_ - 1, column + count);
+    if (final == 'J') {
+      Row& cells = cells_[static_cast<std::size_t>(row)];
+      cells.resize(std::min(cells.size(), static_cast<std::size_t>(column)));
+      for (std::size_t below = static_cast<std::size_t>(row) + 1; below < cells_.size(); ++below) cells_[below].clear();
+    }
+  }
+
+  int width_;
+  List<Row> cells_;
+};
+
+// The prompt and the line as they must stand from the first row on, wrapped at the width.
+List<Text> Wrapped(const Text& text, int width, std::size_t rows) {
+  List<Text> wrapped;
+  for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(width)) {
+    Text row = text.substr(at, static_cast<std::size_t>(width));
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    wrapped.push_back(row);
+  }
+  while (!wrapped.empty() && wrapped.back().empty()) wrapped.pop_back();
+  wrapped.resize(rows);
+  return wrapped;
+}
+
+struct Step {
+  Text line;
+  std::size_t cursor;
+};
+
+const Utf8TerminalCharset kUtf8;
+const Text kPrompt = "Guest> ";
+
+class AnsiLineViewTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 20;
+  ModelTerminal terminal{kWidth, 8};
+  AnsiLineView view{kUtf8};
+
+  void SetUp() override {
+    terminal.Feed(kPrompt);
+    view.Begin(static_cast<int>(kPrompt.size()), kWidth);
+  }
+
+  // shown: the line as glyphs, when it holds control bytes.
+  void ExpectShown(const Step& step, int width, const Text& shown = Text()) {
+    terminal.Feed(view.Refresh(step.line, step.cursor));
+    EXPECT_EQ(terminal.Rows(), Wrapped(kPrompt + (shown.empty() ? step.line : shown), width, 8)) << step.line;
+    const int at = static_cast<int>(kPrompt.size() + step.cursor);
+    EXPECT_EQ(terminal.row, at / width) << step.line << " cursor " << step.cursor;
+    EXPECT_EQ(terminal.column, at % width) << step.line << " cursor " << step.cursor;
+  }
+};
+
+TEST_F(AnsiLineViewTest, ShowsTheLineWrappedAtTheEdgeWithTheCursorInPlace) {
+  const Step steps[] = {
+      {"", 0},
+      {"hello", 5},
+      {"hello", 0},
+      {"hello, world!", 13},                        // to the edge: the cursor waits at the next row's start
+      {"hello, world! How", 17},
+      {"hello, world! How", 15},                    // inside the second row
+      {"hello, world! How are you, friend", 33},    // to the edge of the second row
+      {"hello, world! How are you, friend", 0},
+      {"hi", 2},                                    // the rows below are cleared
+  };
+  for (const Step& step : steps) ExpectShown(step, kWidth);
+  ExpectShown({"h\x1b[2J\x07" "i", 4}, kWidth, "h←[2J•i");  // control bytes are glyphs of one column
+}
+
+TEST_F(AnsiLineViewTest, LeavesTheCursorAfterTheLineAsPlainTextWouldForWhatComesNext) {
+  const Text lines[] = {"", "abc", Text(13, 'x'), Text(33, 'y')};  // 13 and 33 end at the edge
+  for (const Text& line : lines) {
+    for (const Text next : {"\r\nnext", "*Break*\r\nnext"}) {
+      ModelTerminal edited(kWidth, 8);
+      edited.Feed(kPrompt);
+      view.Begin(static_cast<int>(kPrompt.size()), kWidth);
+      edited.Feed(view.Refresh(line, 0));
+      edited.Feed(view.Finish(line) + next);
+      ModelTerminal plain(kWidth, 8);
+      plain.Feed(kPrompt + line + next);
+      EXPECT_EQ(edited.Rows(), plain.Rows()) << line << next;
+    }
+  }
+}
+
+TEST_F(AnsiLineViewTest, DrawsTheLineAgainAfterTheTerminalIsResized) {
+  const Text line = "the quick brown fox jumps over";
+  ExpectShown({line, 4}, kWidth);
+  terminal.Resize(12);
+  terminal.Feed(view.Resize(12));
+  ExpectShown({line, 4}, 12);
+  terminal.Resize(25);
+  terminal.Feed(view.Resize(25));
+  ExpectShown({line, line.size()}, 25);
+}
+
+TEST(AnsiLineView, MovesTheLineBelowAPromptThatNoLongerFitsItsRow) {
+  ModelTerminal terminal(20, 8);
+  AnsiLineView view(kUtf8);
+  const Text prompt = "A long name here> ";
+  terminal.Feed(prompt);
+  view.Begin(static_cast<int>(prompt.size()), 20);
+  terminal.Feed(view.Refresh("abcdef", 6));
+  terminal.Resize(10);
+  terminal.Feed(view.Resize(10));
+  terminal.Feed(view.Refresh("abcdef", 3));
+  EXPECT_EQ(terminal.Rows()[0], "A long nam");
+  EXPECT_EQ(terminal.Rows()[1], "abcdef");
+  EXPECT_EQ(terminal.Rows()[2], "");
+  EXPECT_EQ(terminal.row * 100 + terminal.column, 1 * 100 + 3);
+}
+
+TEST(DumbLineView, EditsWithBackspacesAndPrintingAlone) {
+  ModelTerminal terminal(200, 2);
+  DumbLineView view(kUtf8);
+  terminal.Feed(kPrompt);
+  view.Begin(static_cast<int>(kPrompt.size()), 200);
+  const Step steps[] = {
+      {"hello", 5}, {"hello", 1}, {"hXllo", 2}, {"hXllo world", 11}, {"hX", 2}, {"hX", 0}, {"", 0}, {"ok", 1},
+  };
+  for (const Step& step : steps) {
+    const Text bytes = view.Refresh(step.line, step.cursor);
+    EXPECT_EQ(bytes.find('\x1b'), Text::npos);
+    terminal.Feed(bytes);
+    EXPECT_EQ(terminal.Rows()[0], Wrapped(kPrompt + step.line, 200, 1)[0]) << step.line;
+    EXPECT_EQ(terminal.column, static_cast<int>(kPrompt.size() + step.cursor)) << step.line;
+  }
+  terminal.Feed(view.Finish("ok") + "!");
+  EXPECT_EQ(terminal.Rows()[0], kPrompt + "ok!");
+}
+
+}  // namespace
