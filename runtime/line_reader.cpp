@@ -38,7 +38,11 @@ Text LineReader::ReadLine() {
   unsigned byte = 0;
   while (Peek(byte)) {
     Consume();
-    if (byte == kNul) continue;
+    // A skipped NUL still stands between a LF and a CR, so that CR ends the line.
+    if (byte == kNul) {
+      afterLineFeed = false;
+      continue;
+    }
     if (byte == kCr && !afterLineFeed) {
       if (Peek(byte) && byte == kLf) Consume();
       break;
