@@ -53,11 +53,17 @@ class ChatFolder:
 
     def run(self, typed=b"", args=(), locale="C", timeout=120):
         """Runs the program with the typed bytes as standard input."""
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
-        env["LC_ALL"] = locale
         completed = subprocess.run([PROGRAM, *args], input=typed, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, cwd=self.path, env=env, timeout=timeout)
+                                   stderr=subprocess.PIPE, cwd=self.path, env=environment(locale), timeout=timeout)
         return Run(completed)
+
+
+def environment(locale="C", **extra):
+    """The caller's environment with only the given locale, and any extra variables."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env["LC_ALL"] = locale
+    env.update(extra)
+    return env
 
 
 def without_stamps(data):

@@ -1,0 +1,163 @@
+"""What the fault suite shares: a scripted dialogue over the starter memory, runs of the built program
+with one fault injected, and the check that both files kept their old bytes and gained whole lines only.
+
+A run is deterministic up to its fault, so a faulted run must leave each file exactly as the clean run
+of the same dialogue left it, cut after one of its lines (transcripts compared without their stamps).
+"""
+import concurrent.futures
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+from harness import MEMORY, PROGRAM, SOURCE, TRANSCRIPT, ChatFolder, crlf, environment, report, without_stamps  # noqa: E402,F401
+
+FILES = (MEMORY, TRANSCRIPT)
+STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
+REPORT = re.compile(rb"\r\n[^\r\n]+ in line 0 of module MELLORK  at address 1000:00([0-9A-F]{2})\r\n\Z")
+WORKERS = min(8, os.cpu_count() or 1)
+
+
+def dialogue(exchanges, name="Guest", first=0):
+    """Typed bytes: the name (None: none, as when it is given as an argument), user lines taken from
+    the starter memory from its line number first on, and the farewell."""
+    said = [line for line in STARTER.split(b"\r\n") if line and line != b"---"]
+    return crlf(*([name.encode()] if name else []), *said[first::7][:exchanges], b"bye")
+
+
+def reported_error(output):
+    """The error number of the report that ends the output, or None."""
+    match = REPORT.search(output)
+    return int(match.group(1), 16) if match else None
+
+
+def in_parallel(function, items):
+    """Calls the function for every item on a few threads; each call runs its own program."""
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        return list(pool.map(function, items))
+
+
+class Files:
+    """The bytes of both files; a missing file is None."""
+
+    def __init__(self, memory=None, transcript=None):
+        self.data = {MEMORY: memory, TRANSCRIPT: transcript}
+
+    @classmethod
+    def of(cls, folder):
+        return cls(*(folder.read(name) if folder.exists(name) else None for name in FILES))
+
+    def put(self, folder):
+        for name, data in self.data.items():
+            if data is not None:
+                folder.write(name, data)
+
+
+def cut_after_a_line(part, whole, start):
+    """True when part is whole cut at start or right after one of its line ends beyond start."""
+    return len(part) >= start and whole.startswith(part) and (len(part) == start or part.endswith(b"\r\n"))
+
+
+def lines_added(before, after):
+    """How many lines a file gained."""
+    return (after or b"")[len(before or b""):].count(b"\r\n")
+
+
+class Reference:
+    """The files before a dialogue and after its clean run, which every faulted run is held against."""
+
+    def __init__(self, before, clean):
+        self.before = before
+        self.clean = clean
+
+    @classmethod
+    def of(cls, files, typed, args=()):
+        folder = ChatFolder()
+        try:
+            files.put(folder)
+            started = time.monotonic()
+            run = folder.run(typed, args=args)
+            duration = time.monotonic() - started
+            assert run.status == 0, (run.status, run.output[-300:], run.errors[-2000:])
+            reference = cls(files, Files.of(folder))
+            reference.duration = duration
+            return reference
+        finally:
+            folder.close()
+
+    def failures(self, after):
+        """What is wrong with the files after a faulted run: a list of texts, empty when all is well."""
+        found = []
+        for name in FILES:
+            before = self.before.data[name] or b""
+            got, whole = after.data[name] or b"", self.clean.data[name]
+            if name == TRANSCRIPT:
+                before, got, whole = (without_stamps(data) for data in (before, got, whole))
+            if not cut_after_a_line(got, whole, len(before)):
+                found.append("%s is not its old bytes and whole lines of the clean run: ...%r" % (name, got[-120:]))
+        return found
+
+
+def wait_for(process, timeout=60):
+    """Output, errors and status of a started program, which must end within the timeout."""
+    output, errors = process.communicate(timeout=timeout)
+    return output, errors, process.returncode
+
+
+def start(folder, args=(), env=None, **popen):
+    return subprocess.Popen([PROGRAM, *args], cwd=folder.path, env=env or environment(),
+                            stdin=popen.pop("stdin", subprocess.PIPE), stdout=popen.pop("stdout", subprocess.PIPE),
+                            stderr=popen.pop("stderr", subprocess.PIPE), **popen)
+
+
+def signalled(files, typed, signum, delay):
+    """Starts the dialogue in a new folder holding the files and sends the signal after the delay."""
+    folder = ChatFolder()
+    files.put(folder)
+    process = start(folder)
+    timer = threading.Timer(delay, process.send_signal, [signum])
+    timer.start()
+    output, errors = process.communicate(typed, timeout=120)
+    timer.cancel()
+    return folder, output, errors, process.returncode
+
+
+def next_run_failures(folder, before):
+    """A run after a fault must start as usual and add its separator and a three-line transcript."""
+    run = folder.run(crlf("Next", "bye"))
+    after = Files.of(folder)
+    if run.status != 0 or not run.output.startswith(b"Mellork build #"):
+        return ["the next run ended with %d: %r" % (run.status, run.output[-200:])]
+    if after.data[MEMORY] != (before.data[MEMORY] or b"") + crlf("---"):
+        return ["the next run did not add exactly its separator to the memory"]
+    if lines_added(before.data[TRANSCRIPT], after.data[TRANSCRIPT]) != 3:
+        return ["the next run did not add its three transcript lines"]
+    return []
+
+
+def signal_at_moments(files, typed, signum, moments, outcome):
+    """Runs the dialogue once per moment, a fraction of its clean run's duration, and signals it then.
+    outcome(status, output) names how a run ended, or gives None when that ending is wrong.
+    Returns each run's ending and the lines its memory gained, and the failures found."""
+    reference = Reference.of(files, typed)
+    delays = [moment * reference.duration for moment in moments]
+
+    def once(delay):
+        folder, output, errors, status = signalled(files, typed, signum, delay)
+        try:
+            ending = outcome(status, output)
+            after = Files.of(folder)
+            found = reference.failures(after) + next_run_failures(folder, after)
+            if ending is None:
+                found.append("ended with status %d, output ...%r, errors %r" % (status, output[-200:], errors[-500:]))
+            return ending, lines_added(files.data[MEMORY], after.data[MEMORY]), found
+        finally:
+            folder.close()
+
+    results = in_parallel(once, delays)
+    failures = ["after %.3f s: %s" % (delay, text) for delay, (_, _, found) in zip(delays, results) for text in found]
+    return [(ending, kept) for ending, kept, _ in results], failures
