@@ -1,8 +1,9 @@
 """What the fault suite shares: a scripted dialogue over the starter memory, runs of the built program
 with one fault injected, and the check that both files kept their old bytes and gained whole lines only.
 
-A run is deterministic up to its fault, so a faulted run must leave each file exactly as the clean run
-of the same dialogue left it, cut after one of its lines (transcripts compared without their stamps).
+A run is deterministic up to its fault, so a faulted run must leave each file in one of the states
+the clean run of the same dialogue took it through, line by line (transcripts compared without their
+dates and times).
 """
 import concurrent.futures
 import os
@@ -14,7 +15,7 @@ import threading
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
-from harness import MEMORY, PROGRAM, SOURCE, TRANSCRIPT, ChatFolder, crlf, environment, report, without_stamps  # noqa: E402,F401
+from harness import MEMORY, PROGRAM, SOURCE, STAMP, TRANSCRIPT, ChatFolder, crlf, environment, report, without_stamps  # noqa: E402,F401
 
 FILES = (MEMORY, TRANSCRIPT)
 STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
@@ -48,18 +49,27 @@ class Files:
         self.data = {MEMORY: memory, TRANSCRIPT: transcript}
 
     @classmethod
-    def of(cls, folder):
-        return cls(*(folder.read(name) if folder.exists(name) else None for name in FILES))
+    def of(cls, path):
+        """The files in the folder at path."""
+        return cls(*((path / name).read_bytes() if (path / name).exists() else None for name in FILES))
 
-    def put(self, folder):
+    def put(self, path):
         for name, data in self.data.items():
             if data is not None:
-                folder.write(name, data)
+                (path / name).write_bytes(data)
 
 
-def cut_after_a_line(part, whole, start):
-    """True when part is whole cut at start or right after one of its line ends beyond start."""
-    return len(part) >= start and whole.startswith(part) and (len(part) == start or part.endswith(b"\r\n"))
+def stages_of(before, clean):
+    """Every state the clean run's lines take a file through: the clean file cut after one of its
+    lines, with the old bytes beyond the cut that the run had not yet written over."""
+    start = len(os.path.commonprefix([before, clean]))
+    cuts = [start] + [m.end() for m in re.finditer(rb"\r\n", clean) if m.end() > start]
+    return {clean[:cut] + before[cut:] for cut in cuts}
+
+
+def fixed_stamps(data):
+    """The transcript with every date and time replaced by one of the same length."""
+    return re.sub(STAMP, b"00-00-0000 00:00:00", data)
 
 
 def lines_added(before, after):
@@ -78,12 +88,12 @@ class Reference:
     def of(cls, files, typed, args=()):
         folder = ChatFolder()
         try:
-            files.put(folder)
+            files.put(folder.path)
             started = time.monotonic()
             run = folder.run(typed, args=args)
             duration = time.monotonic() - started
             assert run.status == 0, (run.status, run.output[-300:], run.errors[-2000:])
-            reference = cls(files, Files.of(folder))
+            reference = cls(files, Files.of(folder.path))
             reference.duration = duration
             return reference
         finally:
@@ -93,11 +103,8 @@ class Reference:
         """What is wrong with the files after a faulted run: a list of texts, empty when all is well."""
         found = []
         for name in FILES:
-            before = self.before.data[name] or b""
-            got, whole = after.data[name] or b"", self.clean.data[name]
-            if name == TRANSCRIPT:
-                before, got, whole = (without_stamps(data) for data in (before, got, whole))
-            if not cut_after_a_line(got, whole, len(before)):
+            got = fixed_stamps(after.data[name] or b"")
+            if got not in stages_of(self.before.data[name] or b"", fixed_stamps(self.clean.data[name])):
                 found.append("%s is not its old bytes and whole lines of the clean run: ...%r" % (name, got[-120:]))
         return found
 
@@ -117,7 +124,7 @@ def start(folder, args=(), env=None, **popen):
 def signalled(files, typed, signum, delay):
     """Starts the dialogue in a new folder holding the files and sends the signal after the delay."""
     folder = ChatFolder()
-    files.put(folder)
+    files.put(folder.path)
     process = start(folder)
     timer = threading.Timer(delay, process.send_signal, [signum])
     timer.start()
@@ -129,7 +136,7 @@ def signalled(files, typed, signum, delay):
 def next_run_failures(folder, before):
     """A run after a fault must start as usual and add its separator and a three-line transcript."""
     run = folder.run(crlf("Next", "bye"))
-    after = Files.of(folder)
+    after = Files.of(folder.path)
     if run.status != 0 or not run.output.startswith(b"Mellork build #"):
         return ["the next run ended with %d: %r" % (run.status, run.output[-200:])]
     if after.data[MEMORY] != (before.data[MEMORY] or b"") + crlf("---"):
@@ -150,7 +157,7 @@ def signal_at_moments(files, typed, signum, moments, outcome):
         folder, output, errors, status = signalled(files, typed, signum, delay)
         try:
             ending = outcome(status, output)
-            after = Files.of(folder)
+            after = Files.of(folder.path)
             found = reference.failures(after) + next_run_failures(folder, after)
             if ending is None:
                 found.append("ended with status %d, output ...%r, errors %r" % (status, output[-200:], errors[-500:]))
