@@ -22,7 +22,7 @@ STARTING_FILES = {
 }
 TYPED = crlf("Guest", "hello", "what", "bye")
 ERRORS = {"ENOSPC": 61, "EIO": 57}
-CALL = re.compile(r"^\d+ (\w+)\(", re.M)
+CALL = re.compile(r"^\d+ +(\w+)\(", re.M)
 
 
 def strace_works():
@@ -63,6 +63,7 @@ class SyscallFaultTest(unittest.TestCase):
             with self.subTest(setup):
                 reference = Reference.of(files, TYPED)
                 counts = calls_on_the_files(files)
+                self.assertGreater(counts["pwrite64"], 5, counts)
                 injections = [(call, error, n) for call, count in sorted(counts.items())
                               for error in ERRORS for n in range(1, count + 1)]
 
