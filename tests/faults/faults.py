@@ -85,19 +85,23 @@ class Reference:
         self.clean = clean
 
     @classmethod
-    def of(cls, files, typed, args=()):
-        folder = ChatFolder()
-        try:
-            files.put(folder.path)
-            started = time.monotonic()
-            run = folder.run(typed, args=args)
-            duration = time.monotonic() - started
-            assert run.status == 0, (run.status, run.output[-300:], run.errors[-2000:])
-            reference = cls(files, Files.of(folder.path))
-            reference.duration = duration
-            return reference
-        finally:
-            folder.close()
+    def of(cls, files, typed, timings=1):
+        """The clean run of the typed dialogue on the files; its duration is the shortest of timings runs,
+        the one least slowed down by whatever else the machine is doing."""
+        reference, durations = None, []
+        for _ in range(timings):
+            folder = ChatFolder()
+            try:
+                files.put(folder.path)
+                started = time.monotonic()
+                run = folder.run(typed)
+                durations.append(time.monotonic() - started)
+                assert run.status == 0, (run.status, run.output[-300:], run.errors[-2000:])
+                reference = reference or cls(files, Files.of(folder.path))
+            finally:
+                folder.close()
+        reference.duration = min(durations)
+        return reference
 
     def failures(self, after):
         """What is wrong with the files after a faulted run: a list of texts, empty when all is well."""
@@ -150,7 +154,7 @@ def signal_at_moments(files, typed, signum, moments, outcome):
     """Runs the dialogue once per moment, a fraction of its clean run's duration, and signals it then.
     outcome(status, output) names how a run ended, or gives None when that ending is wrong.
     Returns each run's ending and the lines its memory gained, and the failures found."""
-    reference = Reference.of(files, typed)
+    reference = Reference.of(files, typed, timings=5)
     delays = [moment * reference.duration for moment in moments]
 
     def once(delay):
