@@ -20,7 +20,7 @@ from harness import MEMORY, PROGRAM, SOURCE, STAMP, TRANSCRIPT, ChatFolder, crlf
 FILES = (MEMORY, TRANSCRIPT)
 STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
 REPORT = re.compile(rb"\r\n[^\r\n]+ in line 0 of module MELLORK  at address 1000:00([0-9A-F]{2})\r\n\Z")
-WORKERS = min(8, os.cpu_count() or 1)
+WORKERS = min(8, len(os.sched_getaffinity(0)))
 
 
 def dialogue(exchanges, name="Guest", first=0):
