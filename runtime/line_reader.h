@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "buffer_sizes.h"
 #include "runtime/text.h"
 
 class ByteSource {
@@ -26,7 +27,7 @@ class LineReader {
   Text ReadLine();
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = kFileReadBufferSize;
   bool Peek(unsigned& byte);
   void Consume() { ++start_; }
 
