@@ -1,0 +1,63 @@
+"""The redirected end-to-end tests of the POSIX build, run against MELLORK.COM in DOSBox: the same
+typed input gives the same screen output, memory file and transcript (dates aside)."""
+import unittest
+
+import dosbox_harness
+from harness import crlf, report, without_stamps
+import test_dialogue
+import test_stops_and_charsets
+
+# The test classes below find the chat folder by this name in their own modules.
+test_dialogue.ChatFolder = dosbox_harness.DosChatFolder
+test_stops_and_charsets.ChatFolder = dosbox_harness.DosChatFolder
+
+
+class DosDialogueTest(test_dialogue.DialogueTest):
+    pass
+
+
+class DosLargeMemoryTest(test_dialogue.LargeMemoryTest):
+    pass
+
+
+class DosErrorStopTest(test_stops_and_charsets.ErrorStopTest):
+    # DOS refuses a folder in a file's place as access denied: 70 rather than 75 (DosLimitsTest).
+    test_a_memory_that_is_a_folder_stops_with_75_before_anything_is_shown = None
+    test_a_transcript_that_is_a_folder_stops_with_75_after_the_separator = None
+
+
+class DosCodePageTest(unittest.TestCase):
+    test_the_c_locale_carries_code_page_866_bytes_unchanged = \
+        test_stops_and_charsets.CharsetTest.test_the_c_locale_carries_code_page_866_bytes_unchanged
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+
+
+class DosLimitsTest(unittest.TestCase):
+    """What only the DOS build meets: DOS's own error codes and a memory beyond the 64 KB segment."""
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+
+    def test_a_memory_that_is_a_folder_is_refused_with_70_before_anything_is_shown(self):
+        (self.folder.path / "CHATDATA.TXT").mkdir()
+        run = self.folder.run(crlf("Guest", "bye"))
+        self.assertEqual((run.status, run.output), (255, report(70, "Permission denied")))
+        self.assertFalse(self.folder.exists("chat.log"))
+
+    def test_what_does_not_fit_in_memory_stops_with_14_and_keeps_every_line(self):
+        cases = {"a score table of 12000 lines": ["---"] + ["hello %d" % i for i in range(12000)],
+                 "a memory line of 40000 bytes": ["---", "hello", "x" * 40000]}
+        for case, memory in cases.items():
+            with self.subTest(case=case):
+                folder = dosbox_harness.DosChatFolder()
+                self.addCleanup(folder.close)
+                folder.write("CHATDATA.TXT", crlf(*memory))
+                run = folder.run(crlf("Guest", "hello", "bye"))
+                self.assertEqual(run.status, 255)
+                self.assertTrue(run.output.endswith(b"Guest> hello\r\n" + report(14, "Out of string space")))
+                self.assertEqual(folder.read("CHATDATA.TXT"), crlf(*memory, "---"))
+                self.assertEqual(without_stamps(folder.read("chat.log")), crlf("---<stamp> Guest", "Guest> hello"))
