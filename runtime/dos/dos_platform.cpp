@@ -5,18 +5,34 @@
 #include "dos_calls.h"
 #include "dos_disk.h"
 #include "dos_interrupts.h"
+#include "dos_screen_console.h"
 #include "dos_start.h"
 #include "dos_streams.h"
 #include "runtime/stream_console.h"
 
 namespace {
 
+constexpr std::uint16_t kDeviceInformation = 0x4400;
+constexpr std::uint16_t kIsDevice = 0x80;
+constexpr std::uint16_t kIsConsoleInput = 0x01;
+constexpr std::uint16_t kIsConsoleOutput = 0x02;
+constexpr std::uint16_t kStandardInput = 0;
+constexpr std::uint16_t kStandardOutput = 1;
 constexpr std::uint16_t kGetDate = 0x2A00;
 constexpr std::uint16_t kGetTime = 0x2C00;
 constexpr std::uint16_t kTerminate = 0x4C00;
 constexpr std::size_t kTailLength = 0x80;
 constexpr std::size_t kTailBytes = 0x81;
 constexpr char kTailEnd = '\r';
+
+// DOS device information: a character device that is the console's input or output.
+bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
+  DosRegisters registers;
+  registers.ax = kDeviceInformation;
+  registers.bx = handle;
+  if (!CallDos(registers)) return false;
+  return (registers.dx & (kIsDevice | consoleBit)) == (kIsDevice | consoleBit);
+}
 
 DosRegisters CallClock(std::uint16_t function) {
   DosRegisters registers;
@@ -41,7 +57,13 @@ Text Arguments() {
   return tail;
 }
 
+// The screen whenever standard output is the console; plain streams otherwise. Standard input that
+// is the console but not read through the screen console is read through DOS as a device.
 Console& TheConsole() {
+  if (IsConsole(kStandardOutput, kIsConsoleOutput)) {
+    static DosScreenConsole screen(IsConsole(kStandardInput, kIsConsoleInput));
+    return screen;
+  }
   static DosStreams streams;
   static StreamConsole console(streams, Charset::Cp866);
   return console;

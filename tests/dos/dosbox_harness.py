@@ -19,7 +19,7 @@ PROGRAM = pathlib.Path(os.environ.get(
 
 RUN_BATCH = r"""@ECHO OFF
 C:
-D:\MELLORK.COM {args}< D:\IN.TXT > D:\OUT.TXT
+D:\MELLORK.COM {args}< D:\IN.TXT{output}
 IF ERRORLEVEL 255 GOTO stopped
 IF ERRORLEVEL 1 GOTO other
 ECHO status 0 > D:\STATUS.TXT
@@ -30,7 +30,7 @@ GOTO done
 :other
 ECHO status other > D:\STATUS.TXT
 :done
-"""
+{after}"""
 
 CONFIG = """[sdl]
 output=surface
@@ -52,11 +52,40 @@ exit
 """
 
 
+SCREEN_DUMP = pathlib.Path(__file__).resolve().parent / "screen_dump.S"
+
+
+def assemble_screen_dump(folder):
+    """SCRDUMP.COM from screen_dump.S, with the binutils that build MELLORK.COM."""
+    objects = folder / "screen_dump.o"
+    subprocess.run(["as", "--32", "-o", str(objects), str(SCREEN_DUMP)], check=True)
+    subprocess.run(["ld", "-m", "elf_i386", "-Ttext", "0x100", "--oformat", "binary",
+                    "-o", str(folder / "SCRDUMP.COM"), str(objects)], check=True)
+
+
 class Run:
-    def __init__(self, status, output):
+    def __init__(self, status, output, screen=None):
         self.status = status
         self.output = output
         self.errors = b""
+        self.screen = screen
+
+
+class Screen:
+    """The text screen after a run: rows of characters and of attributes, and the cursor."""
+
+    def __init__(self, dump):
+        cells, cursor = dump[:4000], dump[4000:4002]
+        self.rows = [cells[r * 160:(r + 1) * 160:2].decode("cp866") for r in range(25)]
+        self.colours = [cells[r * 160 + 1:(r + 1) * 160:2] for r in range(25)]
+        self.cursor = (cursor[1], cursor[0])  # row, column
+
+    def text(self, row):
+        return self.rows[row].rstrip(" ")
+
+    def colours_of(self, row):
+        """The attributes of the row's cells up to its last character that is not a blank."""
+        return self.colours[row][:len(self.text(row))]
 
 
 class DosChatFolder(harness.ChatFolder):
@@ -77,8 +106,11 @@ class DosChatFolder(harness.ChatFolder):
     def exists(self, name):
         return super().exists(self._name(name))
 
-    def run(self, typed=b"", args=(), locale="C", timeout=120):
-        """Runs the program with the typed bytes as standard input; the arguments are one DOS tail."""
+    def run(self, typed=b"", args=(), locale="C", timeout=120, screen=False):
+        """Runs the program with the typed bytes as standard input; the arguments are one DOS tail.
+
+        With screen set, standard output is the screen, and the run's screen is what it shows after.
+        """
         if locale != "C":
             raise ValueError("DOS streams carry code page 866 only")
         with tempfile.TemporaryDirectory(prefix="mellork-dos-") as run_dir:
@@ -86,11 +118,18 @@ class DosChatFolder(harness.ChatFolder):
             (run_path / "MELLORK.COM").write_bytes(PROGRAM.read_bytes())
             (run_path / "IN.TXT").write_bytes(typed)
             tail = " ".join(args) + " " if args else ""
-            (run_path / "RUN.BAT").write_bytes(RUN_BATCH.format(args=tail).replace("\n", "\r\n").encode())
+            batch = RUN_BATCH.format(args=tail, output="" if screen else r" > D:\OUT.TXT",
+                                     after=r"D:\SCRDUMP.COM" + "\n" if screen else "")
+            (run_path / "RUN.BAT").write_bytes(batch.replace("\n", "\r\n").encode())
+            if screen:
+                assemble_screen_dump(run_path)
             (run_path / "dosbox.conf").write_text(CONFIG.format(chat=self.path, run=run_path))
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=run_dir)
             subprocess.run(["dosbox", "-conf", str(run_path / "dosbox.conf"), "-noconsole"],
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            env=env, timeout=timeout, check=True)
             status = (run_path / "STATUS.TXT").read_text().split()[1]
-            return Run(int(status) if status.isdigit() else -1, (run_path / "OUT.TXT").read_bytes())
+            status = int(status) if status.isdigit() else -1
+            if screen:
+                return Run(status, b"", Screen((run_path / "SCREEN.BIN").read_bytes()))
+            return Run(status, (run_path / "OUT.TXT").read_bytes())

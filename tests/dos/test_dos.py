@@ -61,3 +61,42 @@ class DosLimitsTest(unittest.TestCase):
                 self.assertTrue(run.output.endswith(b"Guest> hello\r\n" + report(14, "Out of string space")))
                 self.assertEqual(folder.read("CHATDATA.TXT"), crlf(*memory, "---"))
                 self.assertEqual(without_stamps(folder.read("chat.log")), crlf("---<stamp> Guest", "Guest> hello"))
+
+
+class DosScreenTest(unittest.TestCase):
+    """Standard output on the screen: texts in video memory in their colours, with input redirected."""
+
+    BRIGHT_WHITE, LIGHT_GREY, GREEN = 0x0F, 0x07, 0x02
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+
+    def test_the_example_run_shows_each_text_in_its_colour_on_a_cleared_screen(self):
+        self.folder.write("CHATDATA.TXT", crlf("---", "Hello there", "Hello! How are you?"))
+        screen = self.folder.run(crlf("Guest One", "hello there", "", "bye"), screen=True).screen
+        expected = [
+            ("Mellork build #97, compiled on 09.03.03", self.BRIGHT_WHITE),
+            ("Enter your name: Guest One", self.BRIGHT_WHITE),
+            ("<<TO EXIT, ENTER BYE>>", self.BRIGHT_WHITE),
+            ("Hi..", self.BRIGHT_WHITE),
+            ("Guest> hello there", self.LIGHT_GREY),
+            ("Mellork> Hello! How are you?", self.GREEN),
+            ("Guest>", self.LIGHT_GREY),
+            ("Guest> bye", self.LIGHT_GREY),
+        ]
+        for row, (text, colour) in enumerate(expected):
+            self.assertEqual((screen.text(row), screen.colours_of(row)), (text, bytes([colour]) * len(text)))
+        self.assertEqual(screen.cursor, (len(expected), 0))
+        # The screen was cleared in the start-up colour: its blank cells are bright white on black.
+        self.assertEqual(screen.colours[24], bytes([self.BRIGHT_WHITE]) * 80)
+
+    def test_a_long_answer_wraps_at_the_right_edge_and_the_screen_scrolls(self):
+        # The answer holds a bell and an escape byte, which the screen shows as its glyphs.
+        answer = "\x07\x1b" + "x" * 98
+        self.folder.write("CHATDATA.TXT", crlf("---", "question", answer))
+        screen = self.folder.run(crlf("G", *["question"] * 12, "bye"), screen=True).screen
+        shown = "Mellork> " + answer
+        self.assertEqual([screen.text(row) for row in range(20, 24)], ["G> question", shown[:80], shown[80:], "G> bye"])
+        self.assertEqual(screen.colours_of(21) + screen.colours_of(22), bytes([self.GREEN]) * len(shown))
+        self.assertEqual(screen.cursor, (24, 0))
