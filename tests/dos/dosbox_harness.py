@@ -19,7 +19,7 @@ PROGRAM = pathlib.Path(os.environ.get(
 
 RUN_BATCH = r"""@ECHO OFF
 C:
-D:\MELLORK.COM {args}< D:\IN.TXT{output}
+{before}D:\MELLORK.COM {args}{input}{output}
 IF ERRORLEVEL 255 GOTO stopped
 IF ERRORLEVEL 1 GOTO other
 ECHO status 0 > D:\STATUS.TXT
@@ -52,15 +52,15 @@ exit
 """
 
 
-SCREEN_DUMP = pathlib.Path(__file__).resolve().parent / "screen_dump.S"
+HERE = pathlib.Path(__file__).resolve().parent
 
 
-def assemble_screen_dump(folder):
-    """SCRDUMP.COM from screen_dump.S, with the binutils that build MELLORK.COM."""
-    objects = folder / "screen_dump.o"
-    subprocess.run(["as", "--32", "-o", str(objects), str(SCREEN_DUMP)], check=True)
+def assemble_tool(source, program):
+    """A .COM test tool from its assembly source, with the binutils that build MELLORK.COM."""
+    objects = program.with_suffix(".o")
+    subprocess.run(["as", "--32", "-o", str(objects), str(HERE / source)], check=True)
     subprocess.run(["ld", "-m", "elf_i386", "-Ttext", "0x100", "--oformat", "binary",
-                    "-o", str(folder / "SCRDUMP.COM"), str(objects)], check=True)
+                    "-o", str(program), str(objects)], check=True)
 
 
 class Run:
@@ -106,11 +106,13 @@ class DosChatFolder(harness.ChatFolder):
     def exists(self, name):
         return super().exists(self._name(name))
 
-    def run(self, typed=b"", args=(), locale="C", timeout=120, screen=False):
+    def run(self, typed=b"", args=(), locale="C", timeout=120, screen=False, keys=None):
         """Runs the program with the typed bytes as standard input; the arguments are one DOS tail.
 
         With screen set, standard output is the screen, and the run's screen is what it shows after.
+        With keys (see key_feed.S), standard input is the keyboard too, and the keys are typed.
         """
+        screen = screen or keys is not None
         if locale != "C":
             raise ValueError("DOS streams carry code page 866 only")
         with tempfile.TemporaryDirectory(prefix="mellork-dos-") as run_dir:
@@ -118,11 +120,15 @@ class DosChatFolder(harness.ChatFolder):
             (run_path / "MELLORK.COM").write_bytes(PROGRAM.read_bytes())
             (run_path / "IN.TXT").write_bytes(typed)
             tail = " ".join(args) + " " if args else ""
-            batch = RUN_BATCH.format(args=tail, output="" if screen else r" > D:\OUT.TXT",
-                                     after=r"D:\SCRDUMP.COM" + "\n" if screen else "")
+            batch = RUN_BATCH.format(
+                args=tail, before=r"D:\KEYFEED.COM %s" % keys + "\n" if keys is not None else "",
+                input=r"< D:\IN.TXT" if keys is None else "", output="" if screen else r" > D:\OUT.TXT",
+                after=r"D:\SCRDUMP.COM" + "\n" if screen else "")
             (run_path / "RUN.BAT").write_bytes(batch.replace("\n", "\r\n").encode())
             if screen:
-                assemble_screen_dump(run_path)
+                assemble_tool("screen_dump.S", run_path / "SCRDUMP.COM")
+            if keys is not None:
+                assemble_tool("key_feed.S", run_path / "KEYFEED.COM")
             (run_path / "dosbox.conf").write_text(CONFIG.format(chat=self.path, run=run_path))
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=run_dir)
             subprocess.run(["dosbox", "-conf", str(run_path / "dosbox.conf"), "-noconsole"],

@@ -100,3 +100,44 @@ class DosScreenTest(unittest.TestCase):
         self.assertEqual([screen.text(row) for row in range(20, 24)], ["G> question", shown[:80], shown[80:], "G> bye"])
         self.assertEqual(screen.colours_of(21) + screen.colours_of(22), bytes([self.GREEN]) * len(shown))
         self.assertEqual(screen.cursor, (24, 0))
+
+
+class DosKeyboardTest(unittest.TestCase):
+    """Standard input and output both the console: lines typed at the BIOS keyboard, the break keys
+    and the key prompt. The keys are typed by key_feed.S: $ Enter, # Backspace, ^ Ctrl+C, @ Ctrl+Break."""
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+        self.folder.write("CHATDATA.TXT", crlf("---", "Hello there", "Hello! How are you?"))
+
+    def test_typed_lines_are_edited_shown_and_answered(self):
+        run = self.folder.run(keys="Guest$hello thx#ere$bye$")
+        self.assertEqual(run.status, 0)
+        self.assertEqual([run.screen.text(row) for row in range(1, 7)], [
+            "Enter your name: Guest", "<<TO EXIT, ENTER BYE>>", "Hi..", "Guest> hello there",
+            "Mellork> Hello! How are you?", "Guest> bye"])
+        self.assertTrue(self.folder.read("CHATDATA.TXT").endswith(crlf("---", "hello there", "Hello! How are you?")))
+
+    def test_ctrl_c_and_ctrl_break_at_the_prompt_stop_with_the_break_and_the_key_prompt(self):
+        for key in "^@":
+            with self.subTest(key=key):
+                folder = dosbox_harness.DosChatFolder()
+                self.addCleanup(folder.close)
+                run = folder.run(keys="Guest$hel" + key)
+                self.assertEqual(run.status, 0)
+                self.assertEqual([run.screen.text(4), run.screen.text(5)],
+                                 ["Guest> hel*Break*", "Hit any key to return to system"])
+                self.assertEqual(run.screen.cursor, (6, 0))
+                self.assertEqual(folder.read("CHATDATA.TXT"), crlf("---"))
+                self.assertEqual(without_stamps(folder.read("chat.log")), crlf("---<stamp> Guest"))
+
+    def test_an_error_stop_at_the_console_shows_the_report_and_the_key_prompt(self):
+        (self.folder.path / "CHATDATA.TXT").unlink()
+        (self.folder.path / "CHATDATA.TXT").mkdir()
+        run = self.folder.run(keys="")
+        self.assertEqual(run.status, 255)
+        rows = [run.screen.text(row) for row in range(25)]
+        report_row = rows.index("Permission denied in line 0 of module MELLORK  at address 1000:0046")
+        self.assertEqual(rows[report_row + 1:report_row + 3], ["", "Hit any key to return to system"])
+        self.assertEqual(run.screen.cursor, (report_row + 3, 0))
