@@ -3,6 +3,7 @@ typed input gives the same screen output, memory file and transcript (dates asid
 import unittest
 
 import dosbox_harness
+import harness
 from harness import crlf, report, without_stamps
 import test_dialogue
 import test_stops_and_charsets
@@ -141,3 +142,18 @@ class DosKeyboardTest(unittest.TestCase):
         report_row = rows.index("Permission denied in line 0 of module MELLORK  at address 1000:0046")
         self.assertEqual(rows[report_row + 1:report_row + 3], ["", "Hit any key to return to system"])
         self.assertEqual(run.screen.cursor, (report_row + 3, 0))
+
+
+class DosSameAnswersTest(unittest.TestCase):
+    """The starter memory answers a conversation in DOS exactly as in the POSIX build."""
+
+    def test_the_starter_memory_gives_the_posix_builds_answers_and_memory(self):
+        starter = (harness.SOURCE / "data" / "CHATDATA.TXT").read_bytes()
+        typed = crlf("Guest", "hello", "how are you?", "what is your name?", "tell me about the weather",
+                     "привет", "do you like music?", "bye")
+        runs = {}
+        for name, folder in [("posix", harness.ChatFolder()), ("dos", dosbox_harness.DosChatFolder())]:
+            self.addCleanup(folder.close)
+            folder.write("CHATDATA.TXT", starter)
+            runs[name] = (folder.run(typed).output, folder.read("CHATDATA.TXT"))
+        self.assertEqual(runs["dos"], runs["posix"])
