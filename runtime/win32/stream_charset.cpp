@@ -16,7 +16,8 @@ bool NamesUtf8(std::string_view locale) {
 
 }  // namespace
 
-Charset StreamCharset(unsigned consoleOutputCodePage, const char* lcAll, const char* lcCtype, const char* lang) {
+Charset StreamCharset(unsigned consoleOutputCodePage, const char* lcAll, const char* lcCtype,
+                      const char* lang) {
   if (consoleOutputCodePage == kUtf8CodePage) return Charset::Utf8;
   for (const char* locale : {lcAll, lcCtype, lang}) {
     if (IsSet(locale)) return NamesUtf8(locale) ? Charset::Utf8 : Charset::Cp866;

@@ -12,7 +12,9 @@ bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 std::wstring Cp866ToWide(const Text& text) {
   std::wstring wide;
   wide.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) wide.push_back(static_cast<wchar_t>(Cp866ToUnicode(ByteAt(text, i))));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    wide.push_back(static_cast<wchar_t>(Cp866ToUnicode(ByteAt(text, i))));
+  }
   return wide;
 }
 

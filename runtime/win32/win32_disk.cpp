@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "runtime/win32/transfer_size.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_errors.h"
 
@@ -13,8 +14,6 @@ namespace {
 // Other programs, another copy of this one included, may open the file meanwhile, as on POSIX;
 // the locks keep their writes apart.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// Transfers go in pieces that a DWORD count holds.
-constexpr std::size_t kMaxTransfer = 1u << 30;
 
 HANDLE HandleOf(FileId file) { return LongToHandle(file); }
 
@@ -82,7 +81,8 @@ RunError Win32Disk::OpenForUpdate(const Text& name, FileId& file) {
     // The name exists after all: a dangling link, unless another program created the file meanwhile.
     if (handle == INVALID_HANDLE_VALUE) {
       handle = OpenFile(name, kAccess, OPEN_EXISTING);
-      if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return RunError::PathFileAccessError;
+      const bool vanished = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+      if (vanished) return RunError::PathFileAccessError;
     }
   }
   if (handle == INVALID_HANDLE_VALUE) return FailedOpen(name, false);
@@ -94,10 +94,8 @@ RunError Win32Disk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std:
                            std::size_t& got) {
   OVERLAPPED overlapped = At(offset);
   DWORD count = 0;
-  const DWORD wanted = static_cast<DWORD>(length < kMaxTransfer ? length : kMaxTransfer);
-  if (!ReadFile(HandleOf(file), buffer, wanted, &count, &overlapped) && GetLastError() != ERROR_HANDLE_EOF) {
-    return TransferError(GetLastError());
-  }
+  const bool read = ReadFile(HandleOf(file), buffer, TransferSize(length), &count, &overlapped);
+  if (!read && GetLastError() != ERROR_HANDLE_EOF) return TransferError(GetLastError());
   got = count;
   return RunError::None;
 }
@@ -106,8 +104,9 @@ RunError Win32Disk::WriteAt(FileId file, std::uint64_t offset, const char* data,
   while (length > 0) {
     OVERLAPPED overlapped = At(offset);
     DWORD count = 0;
-    const DWORD wanted = static_cast<DWORD>(length < kMaxTransfer ? length : kMaxTransfer);
-    if (!WriteFile(HandleOf(file), data, wanted, &count, &overlapped)) return TransferError(GetLastError());
+    if (!WriteFile(HandleOf(file), data, TransferSize(length), &count, &overlapped)) {
+      return TransferError(GetLastError());
+    }
     if (count == 0) return RunError::DiskFull;
     data += count;
     length -= count;

@@ -1,14 +1,15 @@
 // Reads and writes on the standard handles. The writer closing its end of a pipe is the end of
-// the input, as end of file is for a file.
+// the input, as end of file is for a file. A read that Ctrl+C cut short on the console checks for
+// the break first and then reads on, as an interrupted read does on POSIX.
 #include "runtime/win32/win32_streams.h"
 
 #include <windows.h>
 
+#include "runtime/stops.h"
+#include "runtime/win32/transfer_size.h"
 #include "runtime/win32/win32_errors.h"
 
 namespace {
-
-constexpr std::size_t kMaxTransfer = 1u << 30;
 
 HANDLE Standard(DWORD which) {
   const HANDLE handle = GetStdHandle(which);
@@ -23,14 +24,17 @@ RunError Win32Streams::ReadInput(char* buffer, std::size_t capacity, std::size_t
   got = 0;
   const HANDLE input = Standard(STD_INPUT_HANDLE);
   if (input == nullptr) return RunError::None;
-  DWORD count = 0;
-  const DWORD wanted = static_cast<DWORD>(capacity < kMaxTransfer ? capacity : kMaxTransfer);
-  if (!ReadFile(input, buffer, wanted, &count, nullptr)) {
+  for (;;) {
+    DWORD count = 0;
+    if (ReadFile(input, buffer, TransferSize(capacity), &count, nullptr)) {
+      got = count;
+      return RunError::None;
+    }
     const DWORD error = GetLastError();
-    return IsEndOfInput(error) ? RunError::None : TransferError(error);
+    if (IsEndOfInput(error)) return RunError::None;
+    if (error != ERROR_OPERATION_ABORTED) return TransferError(error);
+    CheckBreak();
   }
-  got = count;
-  return RunError::None;
 }
 
 RunError Win32Streams::WriteOutput(const char* data, std::size_t length) {
@@ -38,8 +42,7 @@ RunError Win32Streams::WriteOutput(const char* data, std::size_t length) {
   if (output == nullptr) return RunError::None;
   while (length > 0) {
     DWORD count = 0;
-    const DWORD wanted = static_cast<DWORD>(length < kMaxTransfer ? length : kMaxTransfer);
-    if (!WriteFile(output, data, wanted, &count, nullptr)) return TransferError(GetLastError());
+    if (!WriteFile(output, data, TransferSize(length), &count, nullptr)) return TransferError(GetLastError());
     if (count == 0) return RunError::DeviceIoError;
     data += count;
     length -= count;
