@@ -75,7 +75,10 @@ void WriteMessageLine(const Text& line) {
 // The line is cleared to its end with the terminal's erase-in-line sequence.
 void WriteMessageInPlace(const Text& line) {
   progressShown = !line.empty();
-  Write(platform::ToolStream::Messages, "\r" + WithoutControls(line) + "\x1b[K");
+  Text rewritten = "\r";
+  rewritten += WithoutControls(line);
+  rewritten += "\x1b[K";
+  Write(platform::ToolStream::Messages, rewritten);
 }
 
 bool MessagesAtTerminal() { return platform::IsTerminal(platform::ToolStream::Messages); }
