@@ -25,6 +25,8 @@ class ReferenceReply : public ReplyEngine {
   ReplyChoice ChooseReply(const ReplyQuery& query) override;
   // nullptr stops the watching.
   void Observe(ScoringObserver* observer) { observer_ = observer; }
+  // The score table as the last exchange left it.
+  const ScoreTable& Scores() const { return scores_; }
 
  private:
   Count ScoringPass(const Text& wordsOf, Count offset, int weight);
