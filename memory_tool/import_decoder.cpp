@@ -36,8 +36,31 @@ Text CodePointName(char32_t codePoint) {
 ImportDecoder::ImportDecoder(SourceEncoding encoding, bool replace, ImportLines& lines)
     : encoding_(encoding), replace_(replace), lines_(lines) {}
 
+// Runs of printable bytes that stand for themselves are copied whole; everything else, and every
+// byte while a sequence, a line end or an end mark is pending, goes through TakeByte.
 void ImportDecoder::Feed(const char* data, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) TakeByte(static_cast<unsigned char>(data[i]));
+  std::size_t i = 0;
+  while (i < length) {
+    const std::size_t run = PlainRun(data + i, length - i);
+    if (run == 0) {
+      TakeByte(static_cast<unsigned char>(data[i++]));
+      continue;
+    }
+    line_.append(data + i, run);
+    column_ += static_cast<Count>(run);
+    lineOpen_ = true;
+    i += run;
+  }
+}
+
+std::size_t ImportDecoder::PlainRun(const char* data, std::size_t length) const {
+  if (utf8_.Pending() || atFileStart_ || afterCr_ || endMarkColumn_ > 0) return 0;
+  std::size_t run = 0;
+  for (; run < length; ++run) {
+    const unsigned char byte = static_cast<unsigned char>(data[run]);
+    if (byte < 0x20 || (byte >= 0x80 && encoding_ == SourceEncoding::Utf8)) break;
+  }
+  return run;
 }
 
 void ImportDecoder::TakeByte(unsigned char byte) {

@@ -34,6 +34,7 @@ class ImportDecoder {
   void Finish();
 
  private:
+  std::size_t PlainRun(const char* data, std::size_t length) const;
   void TakeByte(unsigned char byte);
   void TakeCodePoint(char32_t codePoint);
   void Refuse(Count column, const Text& why);

@@ -62,7 +62,7 @@ class MessageStreams : public StandardStreams {
 void WriteReportLine(const Text& line) { AddResult(ForTerminal(line, platform::TerminalCharset()) + "\n"); }
 
 void WriteDataLine(const Text& line) {
-  const bool terminal = platform::IsTerminal(platform::ToolStream::Results);
+  static const bool terminal = platform::IsTerminal(platform::ToolStream::Results);
   AddResult((terminal ? ForTerminal(line, Charset::Utf8) : Cp866ToUtf8(line)) + "\n");
 }
 
@@ -85,9 +85,8 @@ bool MessagesAtTerminal() { return platform::IsTerminal(platform::ToolStream::Me
 
 void FlushResults() {
   if (results.empty()) return;
-  const Text pending = std::move(results);
+  Write(platform::ToolStream::Results, results);
   results.clear();
-  Write(platform::ToolStream::Results, pending);
 }
 
 Text TextFromTerminal(const Text& typed) {
