@@ -26,7 +26,9 @@ class Recorder : public ScoringObserver {
     contributions.push_back(Contribution{candidate, lineNo, weight});
   }
   void Finished(const ScoreTable& scores, Count lineCount) override {
-    for (const Count candidate : scores.BestFew(lineCount - 1, howMany_)) best.emplace_back(candidate, scores.Score(candidate));
+    List<Count> candidates;
+    scores.BestFew(lineCount - 1, howMany_, candidates);
+    for (const Count candidate : candidates) best.emplace_back(candidate, scores.Score(candidate));
   }
   List<Contribution> contributions;
   List<std::pair<Count, int>> best;  // candidate and score
