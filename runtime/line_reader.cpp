@@ -14,6 +14,7 @@ bool LineReader::Peek(unsigned& byte) {
   if (start_ == end_) {
     start_ = 0;
     end_ = source_.Fill(buffer_, kBufferSize);
+    filled_ += end_;
     if (end_ == 0) {
       ended_ = true;
       return false;
