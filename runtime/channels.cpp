@@ -154,7 +154,7 @@ void WriteChannelLine(Channel channel, const Text& text) {
     FailChannel(channel, error);
   }
   open.writePosition += line.size();
-  open.knownRest.erase(0, overwritten.size());
+  open.knownRest = open.knownRest.substr(overwritten.size());
   if (open.writePosition > open.knownSize) open.knownSize = open.writePosition;
   error = TheDisk().Unlock(open.file);
   if (error != RunError::None) FailChannel(channel, error);
