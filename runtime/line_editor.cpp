@@ -34,10 +34,15 @@ void LineEditor::Type(unsigned char byte) {
   if (!inserting_ && cursor_ < line_.size()) {
     line_[cursor_++] = static_cast<char>(byte);
   } else if (line_.size() < kMaxLineLength) {
-    line_.insert(cursor_++, 1, static_cast<char>(byte));
+    line_ = line_.substr(0, cursor_) + Text(1, static_cast<char>(byte)) + line_.substr(cursor_);
+    ++cursor_;
   } else {
     ++beeps_;
   }
+}
+
+void LineEditor::EraseAt(std::size_t position) {
+  line_ = line_.substr(0, position) + line_.substr(position + 1);
 }
 
 void LineEditor::Edit(const Key& key) {
@@ -51,10 +56,10 @@ void LineEditor::Edit(const Key& key) {
       state_ = State::Broken;
       break;
     case KeyName::Backspace:
-      if (cursor_ > 0) line_.erase(--cursor_, 1);
+      if (cursor_ > 0) EraseAt(--cursor_);
       break;
     case KeyName::Delete:
-      if (cursor_ < line_.size()) line_.erase(cursor_, 1);
+      if (cursor_ < line_.size()) EraseAt(cursor_);
       break;
     case KeyName::Left:
       if (cursor_ > 0) --cursor_;

@@ -22,6 +22,7 @@ class LineEditor {
 
  private:
   void Type(unsigned char byte);
+  void EraseAt(std::size_t position);
   void Edit(const Key& key);
 
   Text line_;

@@ -14,6 +14,7 @@ bool LineReader::Peek(unsigned& byte) {
   if (start_ == end_) {
     start_ = 0;
     end_ = source_.Fill(buffer_, kBufferSize);
+    filled_ += end_;
     if (end_ == 0) {
       ended_ = true;
       return false;
@@ -38,7 +39,11 @@ Text LineReader::ReadLine() {
   unsigned byte = 0;
   while (Peek(byte)) {
     Consume();
-    if (byte == kNul) continue;
+    // A skipped NUL still stands between a LF and a CR, so that CR ends the line.
+    if (byte == kNul) {
+      afterLineFeed = false;
+      continue;
+    }
     if (byte == kCr && !afterLineFeed) {
       if (Peek(byte) && byte == kLf) Consume();
       break;

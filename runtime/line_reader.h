@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "buffer_sizes.h"
 #include "runtime/text.h"
 
 class ByteSource {
@@ -24,9 +26,11 @@ class LineReader {
   bool AtEnd();
   // The next line; at the end it returns the empty text, so callers test AtEnd first.
   Text ReadLine();
+  // How many bytes of the source the lines read so far took, line ends, NUL bytes and all.
+  std::uint64_t Consumed() const { return filled_ - (end_ - start_); }
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = kFileReadBufferSize;
   bool Peek(unsigned& byte);
   void Consume() { ++start_; }
 
@@ -34,5 +38,6 @@ class LineReader {
   char buffer_[kBufferSize];
   std::size_t start_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t filled_ = 0;  // bytes taken from the source so far
   bool ended_ = false;
 };

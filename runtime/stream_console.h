@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "buffer_sizes.h"
 #include "runtime/paired_console.h"
 #include "runtime/run_error.h"
 
@@ -51,7 +52,7 @@ class StreamKeyboard : public ConsoleKeyboard {
 
   StandardStreams& streams_;
   Charset charset_;
-  char buffer_[4096];
+  char buffer_[kStreamReadBufferSize];
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool skipLineFeed_ = false;  // a LF right after a CR belongs to that line end

@@ -76,6 +76,11 @@ class DialogueTest(unittest.TestCase):
         self.folder.run(b"Guest\r\nab\x1acd\r\nbye\r\n")
         self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "ab cd", ""))
 
+    def test_an_end_mark_in_a_command_line_name_becomes_a_blank(self):
+        self.folder.run(b"bye\r\n", args=["x\x1ay"])
+        self.folder.run(b"bye\r\n", args=["next"])
+        self.assertTrue(without_stamps(self.folder.read("chat.log")).startswith(crlf("---<stamp> X Y", "---<stamp>", "")))
+
     def test_lone_line_feeds_end_lines_and_long_lines_are_cut_at_255_bytes(self):
         self.folder.run(b"Guest\n" + b"x" * 300 + b"\nbye\n")
         self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "x" * 255, ""))
