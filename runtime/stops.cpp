@@ -15,8 +15,6 @@ constexpr char kModuleName[] = "MELLORK ";
 std::atomic<bool> breakFlag{false};
 std::atomic<int> pendingStatus{0};  // 0: no termination asked for
 std::atomic<bool> suspendFlag{false};
-// Signal handlers set these, which is only safe while no lock is involved.
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 Terminator terminator = nullptr;
 bool stopping = false;
 
@@ -73,10 +71,10 @@ void InstallTerminator(Terminator newTerminator) { terminator = newTerminator; }
 
 void RequestBreak() { breakFlag.store(true); }
 
-// The first termination signal decides the status.
+// The first termination signal decides the status. Only loads and stores: the DOS build's 386 has
+// no atomic exchange for the compiler to use.
 void RequestStatusStop(int status) {
-  int none = 0;
-  pendingStatus.compare_exchange_strong(none, status);
+  if (pendingStatus.load() == 0) pendingStatus.store(status);
 }
 
 void RequestSuspend() { suspendFlag.store(true); }
@@ -88,7 +86,10 @@ void CheckBreak() {
   if (stopping) return;
   if (StatusStopRequested()) StopWithStatus(pendingStatus.load());
   if (BreakRequested()) StopWithBreak();
-  if (suspendFlag.exchange(false)) TheConsole().Suspend();
+  if (suspendFlag.load()) {
+    suspendFlag.store(false);
+    TheConsole().Suspend();
+  }
 }
 
 void EndProgram() {

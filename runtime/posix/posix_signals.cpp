@@ -12,7 +12,9 @@ constexpr int kSignalStatusBase = 128;  // the shells' status for a process ende
 
 std::atomic<unsigned> continues{0};
 std::atomic<unsigned> resizes{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free);
+// The handlers set these and the runtime's flags, which is only safe while no lock is involved.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
 
 void OnBreak(int) { RequestBreak(); }
 void OnTermination(int signal) { RequestStatusStop(kSignalStatusBase + signal); }
