@@ -92,12 +92,13 @@ Text TerminalKeyboard::ReadLine(ConsoleScreen& output) {
   const Text line = editor.Line();
   display_.FinishEdit(line);
   // Typing shown apart from a redirected output ends its row there, and the line goes to the
-  // output as redirected input's would.
-  const bool shownApart = &output != &display_;
-  if (shownApart) display_.EndLine();
+  // output as redirected input's would, before "*Break*" too.
+  if (&output != &display_) {
+    display_.EndLine();
+    output.ShowText(line);
+  }
   if (editor.Outcome() == LineEditor::State::Broken) StopWithBreak();
   mode_.EnterProgramMode();
-  if (shownApart) output.ShowText(line);
   return line;
 }
 

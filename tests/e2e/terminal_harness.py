@@ -10,16 +10,17 @@ import time
 import pexpect
 import pyte
 
-from harness import PROGRAM
+from harness import PROGRAM, environment
 
 KEY_PROMPT = "Hit any key to return to system"
 STTY_LINE = rb"[0-9a-f]+(?::[0-9a-f]+){10,}"
 
 
 def terminal_env(**changes):
-    """The environment of a run: the harness's locale rules, an xterm, no colour preference."""
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
-    env.update(LC_ALL="C.UTF-8", TERM="xterm")
+    """The harness's environment in a UTF-8 locale on an xterm with no colour preference; a change to
+    None removes the variable."""
+    env = environment("C.UTF-8", TERM="xterm")
+    env.pop("NO_COLOR", None)
     for name, value in changes.items():
         if value is None:
             env.pop(name, None)
@@ -44,7 +45,6 @@ class Terminal:
         self.through_shell = shell is not None
         self.pid = None
         self.output = b""
-        self.status = None
 
     def close(self):
         if self.child.isalive():
@@ -128,8 +128,7 @@ class Terminal:
             self.pump(0.1)
         self.pump(0.1)
         self.child.close()
-        self.status = self.child.exitstatus if self.child.signalstatus is None else 128 + self.child.signalstatus
-        return self.status
+        return self.child.exitstatus if self.child.signalstatus is None else 128 + self.child.signalstatus
 
     def stty_lines(self):
         """The terminal settings that the shell printed with stty -g, in order."""
@@ -143,7 +142,10 @@ def press_any_key(terminal, key="x", timeout=30):
     deadline = time.monotonic() + timeout
     before = len(terminal.output)
     while len(terminal.output) == before and terminal.child.isalive() and time.monotonic() < deadline:
-        terminal.type(key)
+        try:
+            terminal.type(key)
+        except OSError:  # the program took the key before and has ended
+            return
         terminal.pump(0.3)
 
 

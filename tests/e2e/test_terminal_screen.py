@@ -97,17 +97,19 @@ class MixedTest(unittest.TestCase):
         self.folder.write("CHATDATA.TXT", crlf("---", "hello", "hi there"))
 
     def test_typing_on_the_terminal_with_output_redirected_writes_what_redirected_input_would(self):
-        terminal = Terminal(self.folder, shell='exec "$0" "$@" > out.txt')
-        self.addCleanup(terminal.close)
-        terminal.type("Guest\r")
-        terminal.type("helo\x1b[Dlo\r")
-        terminal.wait_text("hello")
-        terminal.type("bye\r")
-        self.assertEqual(terminal.finish(), 0)
-        self.assertEqual(terminal.rows()[:3], ["Guest", "hello", "bye"])  # the typing, seen where it is typed
-        self.assertEqual(self.folder.read("out.txt"), crlf(
-            "Mellork build #97, compiled on 09.03.03", "Enter your name: Guest", "<<TO EXIT, ENTER BYE>>", "Hi..",
-            "Guest> hello", "Mellork> hi there", "Guest> bye"))
+        start = crlf("Mellork build #97, compiled on 09.03.03", "Enter your name: Guest", "<<TO EXIT, ENTER BYE>>",
+                     "Hi..", "Guest> hello", "Mellork> hi there")
+        for last, output in [("bye\r", start + crlf("Guest> bye")), ("by\x03", start + b"Guest> by*Break*")]:
+            with self.subTest(last=last):
+                terminal = Terminal(self.folder, shell='exec "$0" "$@" > out.txt')
+                self.addCleanup(terminal.close)
+                terminal.type("Guest\r")
+                terminal.type("helo\x1b[Dlo\r")
+                terminal.wait_text("hello")
+                terminal.type(last)
+                self.assertEqual(terminal.finish(), 0)
+                self.assertEqual(terminal.rows()[:3], ["Guest", "hello", last[:-1]])  # seen where it is typed
+                self.assertEqual(self.folder.read("out.txt"), output)
 
     def test_redirected_input_on_a_terminal_screen_is_shown_in_colour_without_the_key_prompt(self):
         self.folder.write("in.txt", crlf("Guest", "hello\x01"))
