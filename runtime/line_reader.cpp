@@ -12,6 +12,7 @@ constexpr unsigned kEndMark = 0x1A;
 bool LineReader::Peek(unsigned& byte) {
   if (ended_) return false;
   if (start_ == end_) {
+    filled_ += end_;
     start_ = 0;
     end_ = source_.Fill(buffer_, kBufferSize);
     if (end_ == 0) {
@@ -36,11 +37,16 @@ Text LineReader::ReadLine() {
   Text line;
   bool afterLineFeed = false;
   unsigned byte = 0;
+  lastLineEnd_ = LineEnd::None;
   while (Peek(byte)) {
     Consume();
     if (byte == kNul) continue;
     if (byte == kCr && !afterLineFeed) {
-      if (Peek(byte) && byte == kLf) Consume();
+      lastLineEnd_ = LineEnd::Cr;
+      if (Peek(byte) && byte == kLf) {
+        Consume();
+        lastLineEnd_ = LineEnd::CrLf;
+      }
       break;
     }
     line.push_back(static_cast<char>(byte));

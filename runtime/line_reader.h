@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "runtime/text.h"
 
@@ -25,6 +26,12 @@ class LineReader {
   // The next line; at the end it returns the empty text, so callers test AtEnd first.
   Text ReadLine();
 
+  // How the last line read ended: at the end of the contents, at a CR alone, or at CR LF.
+  enum class LineEnd { None, Cr, CrLf };
+  LineEnd LastLineEnd() const { return lastLineEnd_; }
+  // The bytes taken from the source so far: after ReadLine, where the next line starts.
+  std::uint64_t Offset() const { return filled_ + start_; }
+
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
   bool Peek(unsigned& byte);
@@ -35,4 +42,6 @@ class LineReader {
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  std::uint64_t filled_ = 0;  // bytes of the source before buffer_[0]
+  LineEnd lastLineEnd_ = LineEnd::None;
 };

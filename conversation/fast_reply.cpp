@@ -1,0 +1,67 @@
+// The cache is brought up to date before every exchange, since lines were appended by the last one
+// and possibly by another copy of the program. A load that fails leaves the exchange to the streamed
+// passes, which meet the same failure and report it as any exchange would.
+#include "conversation/fast_reply.h"
+
+#include "conversation/index_scoring.h"
+#include "conversation/wait_indicator.h"
+#include "runtime/stops.h"
+
+namespace {
+constexpr int kWaitStepMilliseconds = 100;
+}  // namespace
+
+void FastReply::StartIndexing() {
+  cache_.reset();
+  loading_ = std::make_unique<MemoryCache>(options_.byteLimit);
+  MemoryCache* cache = loading_.get();
+  job_.Start([this, cache](const BackgroundJob& job) {
+    loadStatus_ = cache->Load([&job] { return !job.StopRequested(); });
+  }, options_.indexBeside);
+}
+
+// Waits for the job with the break key live and the dots shown, then takes what it made.
+bool FastReply::LoadCache() {
+  if (!loading_) StartIndexing();
+  WaitIndicator indicator;
+  while (!job_.WaitFor(kWaitStepMilliseconds)) {
+    CheckBreak();
+    indicator.Tick();
+  }
+  indicator.Finish();
+  std::unique_ptr<MemoryCache> loaded = std::move(loading_);
+  if (loadStatus_ == CacheStatus::TooBig) streaming_ = true;
+  if (loadStatus_ == CacheStatus::Ready) cache_ = std::move(loaded);
+  return cache_ != nullptr;
+}
+
+bool FastReply::CacheUpToDate() {
+  if (cache_) {
+    const CacheStatus status = cache_->CatchUp([] {
+      CheckBreak();
+      return true;
+    });
+    if (status == CacheStatus::Ready) return true;
+    cache_.reset();
+    if (status == CacheStatus::TooBig) streaming_ = true;
+    if (streaming_) return false;
+  }
+  // A load begun before start-up created the file fails once; the second one finds it.
+  return LoadCache() || (!streaming_ && LoadCache());
+}
+
+ReplyChoice FastReply::FromCache(const ReplyQuery& query) {
+  const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm, &query.priorReplyNorm};
+  if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return reference_.ChooseReply(query);
+  ReplyChoice choice;
+  choice.lineNo = BestCandidate(cache_->Index(), cache_->LineCount(), masks_);
+  if (choice.lineNo == 0) return choice;
+  const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
+  if (error != RunError::None) StopWithError(error);
+  return choice;
+}
+
+ReplyChoice FastReply::ChooseReply(const ReplyQuery& query) {
+  if (!streaming_ && CacheUpToDate()) return FromCache(query);
+  return reference_.ChooseReply(query);
+}

@@ -1,0 +1,42 @@
+// The memory's lines as the fast reply scoring needs them: whether each line is a break, and the
+// numbers of the distinct words by which a word list can find it; plus where every 64th line starts
+// in the file, so that one line can be fetched without reading the file from its start.
+#pragma once
+
+#include <cstdint>
+
+#include "conversation/vocabulary.h"
+#include "runtime/text.h"
+
+class MemoryIndex {
+ public:
+  static constexpr Count kSampleEvery = 64;
+
+  MemoryIndex() : ends_(1, 0), breaks_(1, 0) {}
+
+  // Adds the next line as read from the file, with the offset where it starts.
+  void AddLine(std::uint64_t offset, const Text& line);
+
+  Count LineCount() const { return static_cast<Count>(ends_.size()) - 1; }
+  bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
+  // The words of line lineNo: those of two bytes or more, and those of one byte that stand between
+  // two other words, the only place where a word list can find them.
+  const WordId* WordsBegin(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo) - 1]; }
+  const WordId* WordsEnd(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo)]; }
+  // The nearest line at or before lineNo whose start is known, and that start.
+  std::uint64_t KnownStart(Count lineNo, Count& knownLine) const;
+
+  const Vocabulary& Words() const { return vocabulary_; }
+  std::uint64_t BytesUsed() const;
+  // True when the word numbers are near the end of their 32-bit positions.
+  bool NearlyFull() const { return words_.size() > 0xF0000000u; }
+
+ private:
+  static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
+
+  Vocabulary vocabulary_;
+  List<WordId> words_;
+  List<std::uint32_t> ends_;       // ends_[k] is where the words of line k end in words_
+  List<std::uint64_t> breaks_;     // one bit per line number
+  List<std::uint64_t> starts_;     // the file offset of lines 1, 65, 129, ...
+};
