@@ -68,18 +68,17 @@ class Randomness {
 
 // Both engines answer every exchange of a dialogue over the same file, which grows as the dialogue
 // loop makes it grow.
-Text TheMemoryForDebug();
 class Dialogue {
  public:
-  explicit Dialogue(FastReplyOptions options) : fast_(options) {}
+  Dialogue(const Text& file, FastReplyOptions options) : file_(file), fast_(options) {}
 
   void Exchange(const Text& userLine) {
     const Text normInput = NormalizeText(userLine);
     const ReplyQuery query{normInput, lastReplyNorm_, priorReplyNorm_};
     const ReplyChoice expected = reference_.ChooseReply(query);
     const ReplyChoice chosen = fast_.ChooseReply(query);
-    ASSERT_EQ(chosen.lineNo, expected.lineNo) << "user line: " << userLine << " last " << lastReplyNorm_ << " prior " << priorReplyNorm_ << "\nMEM[" << ::testing::PrintToString(TheMemoryForDebug()) << "]";
-    ASSERT_EQ(chosen.line, expected.line) << "user line: " << userLine;
+    ASSERT_EQ(chosen.lineNo, expected.lineNo) << "user line " << userLine << "\nmemory " << testing::PrintToString(file_);
+    ASSERT_EQ(chosen.line, expected.line) << "user line " << userLine;
     RememberLine(userLine);
     RememberLine(expected.line);
     priorReplyNorm_ = NormalizeText(lastReplyNorm_);
@@ -88,6 +87,7 @@ class Dialogue {
   void AnswersCameFrom(bool streamed) const { EXPECT_EQ(fast_.Streaming(), streamed); }
 
  private:
+  const Text& file_;
   ReferenceReply reference_;
   FastReply fast_;
   Text lastReplyNorm_;
@@ -95,8 +95,6 @@ class Dialogue {
 };
 
 Text& MemoryFile(TestRuntime& runtime) { return runtime.disk.files[kMemoryFileName]; }
-TestRuntime* current = nullptr;
-Text TheMemoryForDebug() { return MemoryFile(*current); }
 
 // Another program at work on the file between two exchanges: it appends, cuts or rewrites it. A
 // change that keeps the file's size and its last bytes as they were is not looked for.
@@ -115,9 +113,8 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInRandomDialogues) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Randomness random(seed);
     TestRuntime runtime;
-    current = &runtime;
     MemoryFile(runtime) = random.Memory(40);
-    Dialogue dialogue(FastReplyOptions{kAmpleBytes, false});
+    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false});
     for (int exchange = 0; exchange < 8 && !testing::Test::HasFatalFailure(); ++exchange) {
       Text userLine = random.Line(random.OneIn(6) ? 70 : 5);
       if (random.OneIn(5)) userLine += " " + userLine;  // repeated words count once each time
@@ -134,7 +131,7 @@ TEST(FastReply, AnswersByTheStreamedPassesWhenTheIndexWouldNotFit) {
     Randomness random(7);
     TestRuntime runtime;
     for (int line = 0; line < 3000; ++line) MemoryFile(runtime) += random.Line(6) + "\r\n";
-    Dialogue dialogue(FastReplyOptions{limit, false});
+    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{limit, false});
     for (int exchange = 0; exchange < 4; ++exchange) dialogue.Exchange(random.Line(4) + " cat");
     dialogue.AnswersCameFrom(true);
   }
@@ -168,7 +165,7 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInALargeMemory) {
   TestRuntime runtime;
   List<Text> vocabulary;
   MemoryFile(runtime) = LargeMemory(random, 20000, vocabulary);
-  Dialogue dialogue(FastReplyOptions{kAmpleBytes, false});
+  Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false});
   for (int exchange = 0; exchange < 16 && !testing::Test::HasFatalFailure(); ++exchange) {
     Text userLine;
     for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count; ++w) {

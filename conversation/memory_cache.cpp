@@ -49,7 +49,7 @@ CacheStatus MemoryCache::ReadFrom(std::uint64_t offset, const KeepGoing& keepGoi
       break;
     }
     index_.AddLine(start, line);
-    resume_ = offset + reader.Offset() - 0;
+    resume_ = offset + reader.Offset();
     if (++sinceCheck < kLinesBetweenChecks) continue;
     sinceCheck = 0;
     if (!keepGoing()) return CacheStatus::Stopped;
