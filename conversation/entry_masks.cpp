@@ -6,18 +6,11 @@
 #include "conversation/word_list.h"
 
 void EntryMasks::Clear() {
-  for (const WordId id : withRow_) rowOf_[id] = 0;
-  withRow_.clear();
-  bits_.clear();
-}
-
-std::uint64_t* EntryMasks::RowFor(WordId id) {
-  if (rowOf_[id] == 0) {
-    rowOf_[id] = static_cast<std::uint32_t>(bits_.size() / groups_);
-    withRow_.push_back(id);
-    bits_.resize(bits_.size() + groups_, 0);
+  for (const WordId id : marked_) {
+    for (std::size_t g = 0; g < groups_; ++g) bits_[id * groups_ + g] = 0;
   }
-  return bits_.data() + rowOf_[id] * groups_;
+  marked_.clear();
+  for (bool& canMatch : canMatch_) canMatch = false;
 }
 
 bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit) {
@@ -28,31 +21,26 @@ bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[
     lists[l].SplitWords(*texts[l]);
     entries += static_cast<std::size_t>(lists[l].WordCount());
   }
-  groups_ = (entries + 63) / 64;
-  rowOf_.resize(vocabulary.End(), 0);
+  const std::size_t groups = (entries + 63) / 64;
+  if (vocabulary.End() * groups * sizeof(std::uint64_t) > byteLimit) return false;
+  if (groups != groups_ || bits_.size() < vocabulary.End() * groups) bits_.assign(vocabulary.End() * groups, 0);
+  groups_ = groups;
   listBits_.assign(kLists * groups_, 0);
-  bits_.assign(groups_, 0);
   std::size_t entry = 0;
   for (int l = 0; l < kLists; ++l) {
-    canMatch_[l] = false;
     for (Count w = 0; w < lists[l].WordCount(); ++w, ++entry) {
       const std::size_t group = entry / 64;
       const std::uint64_t bit = std::uint64_t{1} << (entry % 64);
       listBits_[static_cast<std::size_t>(l) * groups_ + group] |= bit;
-      bool overflow = false;
       const auto mark = [&](WordId id) {
-        overflow = overflow || bits_.size() * sizeof(std::uint64_t) > byteLimit;
-        if (overflow) return;
-        RowFor(id)[group] |= bit;
+        std::uint64_t& bits = bits_[id * groups_ + group];
+        if (bits == 0) marked_.push_back(id);
+        bits |= bit;
         canMatch_[l] = true;
       };
       const Text& word = lists[l].Word(w);
       if (word.size() == 1) mark(ByteAt(word, 0));
       vocabulary.ForEachWordContaining(word, mark);
-      if (overflow) {
-        Clear();
-        return false;
-      }
     }
   }
   return true;

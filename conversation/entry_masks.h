@@ -18,24 +18,19 @@ class EntryMasks {
 
   // 64-bit groups per word: entry e is bit e % 64 of group e / 64.
   std::size_t Groups() const { return groups_; }
-  // The groups of a word, or nullptr for a word that no entry is found in.
-  const std::uint64_t* BitsOf(WordId id) const {
-    const std::uint32_t row = rowOf_[id];
-    return row == 0 ? nullptr : bits_.data() + row * groups_;
-  }
+  // The groups of every word, word after word: those of word id start at id * Groups().
+  const std::uint64_t* Bits() const { return bits_.data(); }
   // Which bits belong to the entries of list l.
   const std::uint64_t* ListBits(int list) const { return listBits_.data() + static_cast<std::size_t>(list) * groups_; }
   // True when some entry of list l is found in some word of the memory.
   bool ListCanMatch(int list) const { return canMatch_[list]; }
 
  private:
-  std::uint64_t* RowFor(WordId id);
   void Clear();
 
   std::size_t groups_ = 1;
-  List<std::uint32_t> rowOf_;   // per word: its row in bits_, 0 for none
-  List<WordId> withRow_;        // the words that have a row, to clear them for the next exchange
-  List<std::uint64_t> bits_;    // row 0 is unused
+  List<std::uint64_t> bits_;
+  List<WordId> marked_;  // the words with bits set, to clear them for the next exchange
   List<std::uint64_t> listBits_;
   bool canMatch_[kLists] = {};
 };

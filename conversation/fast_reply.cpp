@@ -5,10 +5,12 @@
 
 #include "conversation/index_scoring.h"
 #include "conversation/wait_indicator.h"
+#include "runtime/parallel_work.h"
 #include "runtime/stops.h"
 
 namespace {
 constexpr int kWaitStepMilliseconds = 100;
+constexpr int kAttempts = 3;
 }  // namespace
 
 void FastReply::StartIndexing() {
@@ -35,8 +37,11 @@ bool FastReply::LoadCache() {
   return cache_ != nullptr;
 }
 
+// A loaded cache may have been read before start-up appended its "---", or before the file even
+// existed, so it catches up as well; a file found changed is loaded once more.
 bool FastReply::CacheUpToDate() {
-  if (cache_) {
+  for (int attempt = 0; attempt < kAttempts && !streaming_; ++attempt) {
+    if (!cache_ && !LoadCache()) continue;
     const CacheStatus status = cache_->CatchUp([] {
       CheckBreak();
       return true;
@@ -44,17 +49,17 @@ bool FastReply::CacheUpToDate() {
     if (status == CacheStatus::Ready) return true;
     cache_.reset();
     if (status == CacheStatus::TooBig) streaming_ = true;
-    if (streaming_) return false;
   }
-  // A load begun before start-up created the file fails once; the second one finds it.
-  return LoadCache() || (!streaming_ && LoadCache());
+  return false;
 }
 
 ReplyChoice FastReply::FromCache(const ReplyQuery& query) {
   const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm, &query.priorReplyNorm};
   if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return reference_.ChooseReply(query);
   ReplyChoice choice;
-  choice.lineNo = BestCandidate(cache_->Index(), cache_->LineCount(), masks_);
+  const Count lineCount = cache_->LineCount();
+  const std::size_t parts = 1 + static_cast<std::size_t>(lineCount / options_.linesPerPart);
+  choice.lineNo = BestCandidate(cache_->Index(), lineCount, masks_, parts < ParallelParts() ? parts : ParallelParts());
   if (choice.lineNo == 0) return choice;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
   if (error != RunError::None) StopWithError(error);

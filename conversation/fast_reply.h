@@ -15,6 +15,7 @@
 struct FastReplyOptions {
   std::uint64_t byteLimit = 0;  // the most that the index may take
   bool indexBeside = true;      // index on a thread of its own; false indexes at once
+  Count linesPerPart = 1 << 17; // a sweep over more lines is shared among the cores
 };
 
 class FastReply : public ReplyEngine {
@@ -26,6 +27,8 @@ class FastReply : public ReplyEngine {
   ReplyChoice ChooseReply(const ReplyQuery& query) override;
   // True once the index was found too large, so that every answer comes from the streamed passes.
   bool Streaming() const { return streaming_; }
+  // What the index takes now, 0 without one.
+  std::uint64_t IndexBytes() const { return cache_ ? cache_->Index().BytesUsed() : 0; }
 
  private:
   bool CacheUpToDate();

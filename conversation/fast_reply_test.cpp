@@ -70,7 +70,11 @@ class Randomness {
 // loop makes it grow.
 class Dialogue {
  public:
-  Dialogue(const Text& file, FastReplyOptions options) : file_(file), fast_(options) {}
+  // As at start-up: indexing begins before the run's "---" is appended.
+  Dialogue(const Text& file, FastReplyOptions options) : file_(file), fast_(options) {
+    fast_.StartIndexing();
+    RememberLine("---");
+  }
 
   void Exchange(const Text& userLine) {
     const Text normInput = NormalizeText(userLine);
@@ -165,7 +169,8 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInALargeMemory) {
   TestRuntime runtime;
   List<Text> vocabulary;
   MemoryFile(runtime) = LargeMemory(random, 20000, vocabulary);
-  Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false});
+  // Small parts, so that the sweep is shared among the cores and equal scores meet across parts.
+  Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1500});
   for (int exchange = 0; exchange < 16 && !testing::Test::HasFatalFailure(); ++exchange) {
     Text userLine;
     for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count; ++w) {

@@ -6,6 +6,6 @@
 #include "conversation/entry_masks.h"
 #include "conversation/memory_index.h"
 
-// The first candidate from 1 to lineCount - 1 with the highest positive score, or 0. The index must
-// hold at least lineCount - 1 lines.
-Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks);
+// The first candidate from 1 to lineCount - 1 with the highest positive score, or 0, found by the
+// given number of parts at once. The index must hold at least lineCount - 1 lines.
+Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks, std::size_t parts);

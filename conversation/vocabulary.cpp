@@ -60,14 +60,16 @@ WordId Vocabulary::Intern(const char* word, std::size_t length) {
   slots_[slot] = static_cast<std::uint32_t>(starts_.size());
   for (std::size_t i = 0; i + 1 < length; ++i) {
     List<WordId>& words = byBigram_[Bigram(word + i)];
-    if (words.empty() || words.back() != id) words.push_back(id);
+    if (!words.empty() && words.back() == id) continue;
+    const std::size_t capacity = words.capacity();
+    words.push_back(id);
+    bigramBytes_ += (words.capacity() - capacity) * sizeof(WordId);
   }
   if (starts_.size() * 2 > slots_.size()) Grow();
   return id;
 }
 
 std::uint64_t Vocabulary::BytesUsed() const {
-  std::uint64_t bytes = bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 + kBigrams * sizeof(List<WordId>);
-  for (const List<WordId>& words : byBigram_) bytes += words.capacity() * sizeof(WordId);
-  return bytes;
+  return bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 + kBigrams * sizeof(List<WordId>) +
+         bigramBytes_;
 }

@@ -39,6 +39,7 @@ class Vocabulary {
   List<std::uint32_t> starts_;      // where each long word starts in bytes_
   List<std::uint32_t> slots_;       // open addressing: long word index + 1, 0 for a free slot
   List<List<WordId>> byBigram_;     // for each pair of bytes, the long words that hold it
+  std::uint64_t bigramBytes_ = 0;   // what the lists of byBigram_ hold allocated
 };
 
 template <class Found>
