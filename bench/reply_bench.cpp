@@ -101,7 +101,8 @@ double TimeGrep(const Text& line) {
   for (Text word; words >> word;) patterns << word << "\n";
   patterns.close();
   const Clock::time_point start = Clock::now();
-  const int status = std::system("LC_ALL=C grep -c -F -f grep-patterns.txt CHATDATA.TXT > /dev/null");
+  // Not to /dev/null: GNU grep then stops at the first match.
+  const int status = std::system("LC_ALL=C grep -c -F -f grep-patterns.txt CHATDATA.TXT > grep-count.txt");
   const double seconds = SecondsSince(start);
   return status == -1 ? 0 : seconds;
 }
