@@ -15,7 +15,7 @@ constexpr int kAttempts = 3;
 
 void FastReply::StartIndexing() {
   cache_.reset();
-  loading_ = std::make_unique<MemoryCache>(options_.byteLimit);
+  loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts());
   MemoryCache* cache = loading_.get();
   job_.Start([this, cache](const BackgroundJob& job) {
     loadStatus_ = cache->Load([&job] { return !job.StopRequested(); });

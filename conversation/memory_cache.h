@@ -16,7 +16,11 @@ class MemoryCache {
   // keepGoing is asked every few thousand lines; false abandons the reading.
   using KeepGoing = std::function<bool()>;
 
-  explicit MemoryCache(std::uint64_t byteLimit) : byteLimit_(byteLimit) {}
+  static constexpr std::uint64_t kMinPartBytes = 1 << 22;
+
+  // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
+  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes)
+      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes) {}
 
   // Reads the whole file. TooBig when the index would outgrow the byte limit.
   CacheStatus Load(const KeepGoing& keepGoing);
@@ -31,10 +35,25 @@ class MemoryCache {
   RunError Failure() const { return failure_; }
 
  private:
-  CacheStatus ReadFrom(std::uint64_t offset, const KeepGoing& keepGoing);
+  // What reading a stretch of the file found: where its last settled line ends, and whether a last
+  // line still open or an end mark 0x1A ended it.
+  struct Reading {
+    CacheStatus status = CacheStatus::Ready;
+    RunError failure = RunError::None;
+    std::uint64_t resume = 0;
+    bool pending = false;
+    bool endMarkMet = false;
+  };
+  Reading ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to, std::uint64_t byteLimit,
+                      const KeepGoing& keepGoing) const;
+  List<std::uint64_t> Cuts(std::uint64_t size) const;
+  CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
+  CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
 
   std::uint64_t byteLimit_;
+  std::size_t parts_;
+  std::uint64_t minPartBytes_;
   MemoryIndex index_;
   // Where the first line that appending can still change starts: the last line when it has no line
   // end yet, or a CR alone that a LF may still join. Such a line is counted but not indexed: as

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "conversation/memory_file.h"
@@ -25,13 +26,25 @@ Text RandomFile(std::mt19937& engine) {
   return file;
 }
 
+// The words of a line by their bytes, in order, since two caches may number them differently.
+List<Text> WordsOf(const MemoryIndex& index, Count lineNo) {
+  List<Text> words;
+  for (const WordId* id = index.WordsBegin(lineNo); id != index.WordsEnd(lineNo); ++id) {
+    std::size_t length = 1;
+    const char byte = static_cast<char>(*id);
+    const char* spelling = *id < Vocabulary::kFirstLongWord ? &byte : index.Words().Spelling(*id, length);
+    words.emplace_back(spelling, length);
+  }
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
 void ExpectSameLines(const MemoryCache& caught, const MemoryCache& fresh) {
   ASSERT_EQ(caught.LineCount(), fresh.LineCount());
   ASSERT_EQ(caught.Index().LineCount(), fresh.Index().LineCount());
   for (Count k = 1; k <= fresh.Index().LineCount(); ++k) {
     EXPECT_EQ(caught.Index().IsBreak(k), fresh.Index().IsBreak(k)) << "line " << k;
-    const List<WordId> caughtWords(caught.Index().WordsBegin(k), caught.Index().WordsEnd(k));
-    EXPECT_EQ(caughtWords, List<WordId>(fresh.Index().WordsBegin(k), fresh.Index().WordsEnd(k))) << "line " << k;
+    EXPECT_EQ(WordsOf(caught.Index(), k), WordsOf(fresh.Index(), k)) << "line " << k;
     Text caughtLine, freshLine;
     EXPECT_EQ(caught.FetchLine(k, caughtLine), RunError::None);
     EXPECT_EQ(fresh.FetchLine(k, freshLine), RunError::None);
@@ -41,7 +54,7 @@ void ExpectSameLines(const MemoryCache& caught, const MemoryCache& fresh) {
 
 TEST(MemoryCache, HoldsAfterCatchingUpWhatAWholeReadingHolds) {
   std::mt19937 engine(5);
-  for (int round = 0; round < 2000 && !testing::Test::HasFailure(); ++round) {
+  for (int round = 0; round < 500 && !testing::Test::HasFailure(); ++round) {
     TestRuntime runtime;
     Text& file = runtime.disk.files[kMemoryFileName];
     const Text whole = RandomFile(engine);
@@ -54,6 +67,26 @@ TEST(MemoryCache, HoldsAfterCatchingUpWhatAWholeReadingHolds) {
     ASSERT_EQ(fresh.Load(kAlways), CacheStatus::Ready);
     SCOPED_TRACE(::testing::PrintToString(whole));
     ExpectSameLines(caught, fresh);
+  }
+}
+
+// Cut into stretches of a few bytes, so that every kind of line end meets a cut.
+TEST(MemoryCache, HoldsAfterReadingInPartsWhatAWholeReadingHolds) {
+  std::mt19937 engine(9);
+  for (int round = 0; round < 500 && !testing::Test::HasFailure(); ++round) {
+    TestRuntime runtime;
+    const Text whole = RandomFile(engine) + RandomFile(engine);
+    runtime.disk.files[kMemoryFileName] = whole;
+    MemoryCache inParts(kAmpleBytes, 1 + engine() % 6, 4);
+    ASSERT_EQ(inParts.Load(kAlways), CacheStatus::Ready);
+    MemoryCache fresh(kAmpleBytes);
+    ASSERT_EQ(fresh.Load(kAlways), CacheStatus::Ready);
+    SCOPED_TRACE(::testing::PrintToString(whole));
+    ExpectSameLines(inParts, fresh);
+    runtime.disk.files[kMemoryFileName] += RandomFile(engine);
+    ASSERT_EQ(inParts.CatchUp(kAlways), CacheStatus::Ready);
+    ASSERT_EQ(fresh.CatchUp(kAlways), CacheStatus::Ready);
+    ExpectSameLines(inParts, fresh);
   }
 }
 

@@ -10,13 +10,21 @@ namespace {
 bool IsBreakLine(const Text& line) { return line.empty() || line == "---"; }
 }  // namespace
 
+void MemoryIndex::MarkBreak(Count lineNo) {
+  if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(lineNo) >> 6) + 1, 0);
+  breaks_[Unsigned(lineNo) >> 6] |= std::uint64_t{1} << (Unsigned(lineNo) & 63);
+}
+
 void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
   const Count lineNo = LineCount() + 1;
-  if ((lineNo - 1) % kSampleEvery == 0) starts_.push_back(offset);
+  if (knownLines_.empty() || lineNo - knownLines_.back() >= kSampleEvery) {
+    knownLines_.push_back(lineNo);
+    knownStarts_.push_back(offset);
+  }
   if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.push_back(0);
   const std::size_t first = words_.size();
   if (IsBreakLine(line)) {
-    breaks_[Unsigned(lineNo) >> 6] |= std::uint64_t{1} << (Unsigned(lineNo) & 63);
+    MarkBreak(lineNo);
   } else {
     const Text normal = NormalizeText(line);
     for (std::size_t start = 0; start < normal.size();) {
@@ -35,13 +43,40 @@ void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
   ends_.push_back(static_cast<std::uint32_t>(words_.size()));
 }
 
+// The part's words get this index's numbers; a line's words stay distinct under the renumbering.
+void MemoryIndex::Append(MemoryIndex& part) {
+  List<WordId> renumbered(part.vocabulary_.End());
+  for (WordId id = 0; id < renumbered.size(); ++id) {
+    renumbered[id] = id;
+    if (id < Vocabulary::kFirstLongWord) continue;
+    std::size_t length = 0;
+    const char* spelling = part.vocabulary_.Spelling(id, length);
+    renumbered[id] = vocabulary_.Intern(spelling, length);
+  }
+  const Count before = LineCount();
+  words_.reserve(words_.size() + part.words_.size());
+  ends_.reserve(ends_.size() + part.ends_.size());
+  for (Count k = 1; k <= part.LineCount(); ++k) {
+    for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id) words_.push_back(renumbered[*id]);
+    ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+    if (part.IsBreak(k)) MarkBreak(before + k);
+  }
+  if (Unsigned(LineCount()) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(LineCount()) >> 6) + 1, 0);
+  for (std::size_t i = 0; i < part.knownLines_.size(); ++i) {
+    knownLines_.push_back(before + part.knownLines_[i]);
+    knownStarts_.push_back(part.knownStarts_[i]);
+  }
+  part = MemoryIndex();
+}
+
 std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {
-  const std::size_t sample = Unsigned(lineNo - 1) / kSampleEvery;
-  knownLine = static_cast<Count>(sample) * kSampleEvery + 1;
-  return starts_[sample];
+  const auto after = std::upper_bound(knownLines_.begin(), knownLines_.end(), lineNo);
+  const std::size_t known = static_cast<std::size_t>(after - knownLines_.begin()) - 1;
+  knownLine = knownLines_[known];
+  return knownStarts_[known];
 }
 
 std::uint64_t MemoryIndex::BytesUsed() const {
   return vocabulary_.BytesUsed() + words_.capacity() * sizeof(WordId) + ends_.capacity() * 4 +
-         breaks_.capacity() * 8 + starts_.capacity() * 8;
+         breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
 }

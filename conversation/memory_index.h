@@ -1,6 +1,6 @@
 // The memory's lines as the fast reply scoring needs them: whether each line is a break, and the
-// numbers of the distinct words by which a word list can find it; plus where every 64th line starts
-// in the file, so that one line can be fetched without reading the file from its start.
+// numbers of the distinct words by which a word list can find it; plus where a line in every 64
+// starts in the file, so that one line can be fetched without reading the file from its start.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ class MemoryIndex {
 
   // Adds the next line as read from the file, with the offset where it starts.
   void AddLine(std::uint64_t offset, const Text& line);
+  // Adds the lines of an index made of the part of the file that follows, and empties that index.
+  void Append(MemoryIndex& part);
 
   Count LineCount() const { return static_cast<Count>(ends_.size()) - 1; }
   bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
@@ -33,10 +35,13 @@ class MemoryIndex {
 
  private:
   static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
+  void MarkBreak(Count lineNo);
 
   Vocabulary vocabulary_;
   List<WordId> words_;
   List<std::uint32_t> ends_;       // ends_[k] is where the words of line k end in words_
   List<std::uint64_t> breaks_;     // one bit per line number
-  List<std::uint64_t> starts_;     // the file offset of lines 1, 65, 129, ...
+  // Lines whose starts are known, at most kSampleEvery apart, and those starts.
+  List<Count> knownLines_;
+  List<std::uint64_t> knownStarts_;
 };

@@ -18,9 +18,9 @@ std::uint64_t HashOf(const char* word, std::size_t length) {
 
 }  // namespace
 
-Vocabulary::Vocabulary() : slots_(kFirstTableSize, 0), byBigram_(kBigrams) {}
+Vocabulary::Vocabulary() : slots_(kFirstTableSize, 0) {}
 
-const char* Vocabulary::WordAt(WordId id, std::size_t& length) const {
+const char* Vocabulary::Spelling(WordId id, std::size_t& length) const {
   const std::size_t index = id - kFirstLongWord;
   const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
   length = end - starts_[index];
@@ -34,7 +34,7 @@ std::uint32_t Vocabulary::Find(const char* word, std::size_t length, std::uint64
     const std::uint32_t held = slots_[slot];
     if (held == 0) return static_cast<std::uint32_t>(slot);
     std::size_t heldLength = 0;
-    const char* heldWord = WordAt(kFirstLongWord + held - 1, heldLength);
+    const char* heldWord = Spelling(kFirstLongWord + held - 1, heldLength);
     if (heldLength == length && std::equal(word, word + length, heldWord)) return static_cast<std::uint32_t>(slot);
   }
 }
@@ -45,7 +45,7 @@ void Vocabulary::Grow() {
   for (const std::uint32_t held : old) {
     if (held == 0) continue;
     std::size_t length = 0;
-    const char* word = WordAt(kFirstLongWord + held - 1, length);
+    const char* word = Spelling(kFirstLongWord + held - 1, length);
     slots_[Find(word, length, HashOf(word, length))] = held;
   }
 }
@@ -58,6 +58,7 @@ WordId Vocabulary::Intern(const char* word, std::size_t length) {
   starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
   bytes_.append(word, length);
   slots_[slot] = static_cast<std::uint32_t>(starts_.size());
+  if (byBigram_.empty()) byBigram_.resize(kBigrams);
   for (std::size_t i = 0; i + 1 < length; ++i) {
     List<WordId>& words = byBigram_[Bigram(word + i)];
     if (!words.empty() && words.back() == id) continue;
@@ -70,6 +71,6 @@ WordId Vocabulary::Intern(const char* word, std::size_t length) {
 }
 
 std::uint64_t Vocabulary::BytesUsed() const {
-  return bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 + kBigrams * sizeof(List<WordId>) +
+  return bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 + byBigram_.capacity() * sizeof(List<WordId>) +
          bigramBytes_;
 }

@@ -28,7 +28,8 @@ RunError ProbeFileSize(const Text& name, std::uint64_t& size) {
 }
 
 std::size_t FileRangeSource::Fill(char* buffer, std::size_t capacity) {
-  if (failure_ != RunError::None) return 0;
+  if (failure_ != RunError::None || offset_ >= end_) return 0;
+  if (capacity > end_ - offset_) capacity = static_cast<std::size_t>(end_ - offset_);
   std::size_t got = 0;
   failure_ = ReadOnce(name_, offset_, buffer, capacity, got);
   if (failure_ != RunError::None) return 0;

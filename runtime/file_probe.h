@@ -11,17 +11,22 @@
 
 RunError ProbeFileSize(const Text& name, std::uint64_t& size);
 
-// The file's bytes from an offset on, for the line reader. The file is opened for each fill and
-// closed at once, so appending is never kept waiting for long; a failure ends the bytes and is kept.
+// The file's bytes from an offset on, up to an end or to the end of the file, for the line reader.
+// The file is opened for each fill and closed at once, so appending is never kept waiting for long;
+// a failure ends the bytes and is kept.
 class FileRangeSource : public ByteSource {
  public:
-  FileRangeSource(Text name, std::uint64_t offset) : name_(std::move(name)), offset_(offset) {}
+  static constexpr std::uint64_t kFileEnd = ~std::uint64_t{0};
+
+  FileRangeSource(Text name, std::uint64_t offset, std::uint64_t end = kFileEnd)
+      : name_(std::move(name)), offset_(offset), end_(end) {}
   std::size_t Fill(char* buffer, std::size_t capacity) override;
   RunError Failure() const { return failure_; }
 
  private:
   Text name_;
   std::uint64_t offset_;
+  std::uint64_t end_;
   RunError failure_ = RunError::None;
 };
 
