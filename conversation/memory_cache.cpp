@@ -81,6 +81,7 @@ CacheStatus MemoryCache::LoadInParts(const List<std::uint64_t>& cuts, const Keep
   InParallel(parts, [&](std::size_t part) {
     readings[part] = ReadStretch(stretches[part], cuts[part], cuts[part + 1], byteLimit_ / parts, keepGoing);
   });
+  index_.ReserveFor(stretches);
   for (std::size_t part = 0; part < parts; ++part) {
     if (readings[part].status != CacheStatus::Ready) return Take(readings[part]);
     index_.Append(stretches[part]);

@@ -54,8 +54,6 @@ void MemoryIndex::Append(MemoryIndex& part) {
     renumbered[id] = vocabulary_.Intern(spelling, length);
   }
   const Count before = LineCount();
-  words_.reserve(words_.size() + part.words_.size());
-  ends_.reserve(ends_.size() + part.ends_.size());
   for (Count k = 1; k <= part.LineCount(); ++k) {
     for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id) words_.push_back(renumbered[*id]);
     ends_.push_back(static_cast<std::uint32_t>(words_.size()));
@@ -67,6 +65,17 @@ void MemoryIndex::Append(MemoryIndex& part) {
     knownStarts_.push_back(part.knownStarts_[i]);
   }
   part = MemoryIndex();
+}
+
+void MemoryIndex::ReserveFor(const List<MemoryIndex>& parts) {
+  std::size_t words = words_.size(), lines = ends_.size();
+  for (const MemoryIndex& part : parts) {
+    words += part.words_.size();
+    lines += part.ends_.size();
+  }
+  words_.reserve(words);
+  ends_.reserve(lines);
+  breaks_.reserve(lines / 64 + 1);
 }
 
 std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {

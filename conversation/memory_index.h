@@ -18,6 +18,8 @@ class MemoryIndex {
   void AddLine(std::uint64_t offset, const Text& line);
   // Adds the lines of an index made of the part of the file that follows, and empties that index.
   void Append(MemoryIndex& part);
+  // Makes room for the lines and words of parts to be appended, so the tables grow only once.
+  void ReserveFor(const List<MemoryIndex>& parts);
 
   Count LineCount() const { return static_cast<Count>(ends_.size()) - 1; }
   bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
