@@ -9,6 +9,7 @@
 
 #include "conversation/memory_file.h"
 #include "conversation/normalise.h"
+#include "runtime/stops.h"
 #include "testing/test_runtime.h"
 
 namespace {
@@ -139,6 +140,17 @@ TEST(FastReply, AnswersByTheStreamedPassesWhenTheIndexWouldNotFit) {
     for (int exchange = 0; exchange < 4; ++exchange) dialogue.Exchange(random.Line(4) + " cat");
     dialogue.AnswersCameFrom(true);
   }
+}
+
+TEST(FastReply, TheBreakKeyStopsTheChoiceOfAnAnswer) {
+  TestRuntime runtime;
+  for (int line = 0; line < 70000; ++line) MemoryFile(runtime) += "cat and dog " + std::to_string(line % 97) + "\r\n";
+  FastReply fast(FastReplyOptions{kAmpleBytes, false, 1 << 14});
+  fast.StartIndexing();
+  RequestBreak();
+  const Text normInput = "CAT";
+  EXPECT_EQ(ExitStatusOf([&] { fast.ChooseReply(ReplyQuery{normInput, "", ""}); }), 0);
+  EXPECT_NE(runtime.console.screen.find("*Break*"), Text::npos);
 }
 
 // A memory of dialogue runs over a vocabulary of a thousand words, in sizes that follow Zipf's law.

@@ -11,6 +11,7 @@
 class MemoryIndex {
  public:
   static constexpr Count kSampleEvery = 64;
+  static constexpr std::uint64_t kNearlyFull = 0xF0000000u;
 
   MemoryIndex() : ends_(1, 0), breaks_(1, 0) {}
 
@@ -32,8 +33,8 @@ class MemoryIndex {
 
   const Vocabulary& Words() const { return vocabulary_; }
   std::uint64_t BytesUsed() const;
-  // True when the word numbers are near the end of their 32-bit positions.
-  bool NearlyFull() const { return words_.size() > 0xF0000000u; }
+  // True when the words or their bytes are near the end of their 32-bit positions.
+  bool NearlyFull() const { return words_.size() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull; }
 
  private:
   static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
