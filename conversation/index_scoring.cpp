@@ -22,7 +22,7 @@ struct Best {
 };
 
 // The entries found in each line, as bits. A template on the group count, so that the usual one
-// to four groups live in registers; 0 stands for any count. A line's entries are only counted when
+// or two groups live in registers; 0 stands for any count. A line's entries are only counted when
 // the line after it can score.
 template <std::size_t kGroups>
 class Sweep {
@@ -30,7 +30,7 @@ class Sweep {
   using Bits = std::conditional_t<kGroups == 0, List<std::uint64_t>, std::array<std::uint64_t, kGroups>>;
 
   Sweep(const MemoryIndex& index, const EntryMasks& masks)
-      : index_(index), masks_(masks), groups_(kGroups != 0 ? kGroups : masks.Groups()) {
+      : index_(index), masks_(masks), groups_(masks.Groups()) {
     for (std::size_t l = 0; l < EntryMasks::kLists; ++l) listBits_[l] = Copied(masks.ListBits(static_cast<int>(l)));
     for (Bits& line : found_) line = Copied(nullptr);
   }
@@ -53,8 +53,8 @@ class Sweep {
  private:
   Bits Copied(const std::uint64_t* from) const {
     Bits bits{};
-    if constexpr (kGroups == 0) bits.assign(groups_, 0);
-    for (std::size_t g = 0; g < groups_; ++g) bits[g] = from != nullptr ? from[g] : 0;
+    if constexpr (kGroups == 0) bits.assign(Groups(), 0);
+    for (std::size_t g = 0; g < Groups(); ++g) bits[g] = from != nullptr ? from[g] : 0;
     return bits;
   }
   // The bits of lines k, k - 1 and k - 2 take turns in three slots; lines before 1 find nothing.
@@ -64,24 +64,26 @@ class Sweep {
     Bits acc = Copied(nullptr);
     const std::uint64_t* allBits = masks_.Bits();
     for (const WordId* id = index_.WordsBegin(k); id != index_.WordsEnd(k); ++id) {
-      const std::uint64_t* bits = allBits + *id * groups_;
-      for (std::size_t g = 0; g < groups_; ++g) acc[g] |= bits[g];
+      const std::uint64_t* bits = allBits + *id * Groups();
+      for (std::size_t g = 0; g < Groups(); ++g) acc[g] |= bits[g];
     }
     found = acc;
   }
   bool Any(const Bits& found, std::size_t list) const {
     std::uint64_t any = 0;
-    for (std::size_t g = 0; g < groups_; ++g) any |= found[g] & listBits_[list][g];
+    for (std::size_t g = 0; g < Groups(); ++g) any |= found[g] & listBits_[list][g];
     return any != 0;
   }
   int Counted(const Bits& found, std::size_t list) const {
     int count = 0;
-    for (std::size_t g = 0; g < groups_; ++g) count += std::popcount(found[g] & listBits_[list][g]);
+    for (std::size_t g = 0; g < Groups(); ++g) count += std::popcount(found[g] & listBits_[list][g]);
     return count;
   }
 
   const MemoryIndex& index_;
   const EntryMasks& masks_;
+  std::size_t Groups() const { return kGroups != 0 ? kGroups : groups_; }
+
   const std::size_t groups_;
   Bits listBits_[EntryMasks::kLists];
   Bits found_[3];
