@@ -1,25 +1,39 @@
 // The cache is brought up to date before every exchange, since lines were appended by the last one
-// and possibly by another copy of the program. A load that fails leaves the exchange to the streamed
-// passes, which meet the same failure and report it as any exchange would.
+// and possibly by another copy of the program. A failure of any reading, beside the program's
+// thread or on it, is an error stop as in the streamed passes, reported once the exchange needs it.
 #include "conversation/fast_reply.h"
 
 #include "conversation/index_scoring.h"
 #include "conversation/wait_indicator.h"
+#include "runtime/file_probe.h"
 #include "runtime/parallel_work.h"
 #include "runtime/stops.h"
 
 namespace {
 constexpr int kWaitStepMilliseconds = 100;
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 2;
 }  // namespace
 
+void FastReply::LineRemembered() {
+  if (!indexingStarted_) StartIndexing();
+}
+
 void FastReply::StartIndexing() {
+  indexingStarted_ = true;
   cache_.reset();
   loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts());
   MemoryCache* cache = loading_.get();
   job_.Start([this, cache](const BackgroundJob& job) {
     loadStatus_ = cache->Load([&job] { return !job.StopRequested(); });
   }, options_.indexBeside);
+}
+
+// The file may have been replaced while it was read beside: what opening it meets now is reported
+// first, as the streamed passes of this exchange would meet it.
+RunError FastReply::FailureNow(RunError metBefore) {
+  std::uint64_t size = 0;
+  const RunError now = ProbeFileSize(kMemoryFileName, size);
+  return now != RunError::None ? now : metBefore;
 }
 
 // Waits for the job with the break key live and the dots shown, then takes what it made.
@@ -32,23 +46,27 @@ bool FastReply::LoadCache() {
   }
   indicator.Finish();
   std::unique_ptr<MemoryCache> loaded = std::move(loading_);
+  if (loadStatus_ == CacheStatus::Failed) StopWithError(FailureNow(loaded->Failure()));
   if (loadStatus_ == CacheStatus::TooBig) streaming_ = true;
   if (loadStatus_ == CacheStatus::Ready) cache_ = std::move(loaded);
   return cache_ != nullptr;
 }
 
-// A loaded cache may have been read before start-up appended its "---", or before the file even
-// existed, so it catches up as well; a file found changed is loaded once more.
+// A file found changed is loaded once more.
 bool FastReply::CacheUpToDate() {
-  for (int attempt = 0; attempt < kAttempts && !streaming_; ++attempt) {
-    if (!cache_ && !LoadCache()) continue;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!cache_ && !LoadCache()) return false;
     const CacheStatus status = cache_->CatchUp([] {
       CheckBreak();
       return true;
     });
     if (status == CacheStatus::Ready) return true;
+    if (status == CacheStatus::Failed) StopWithError(cache_->Failure());
     cache_.reset();
-    if (status == CacheStatus::TooBig) streaming_ = true;
+    if (status == CacheStatus::TooBig) {
+      streaming_ = true;
+      return false;
+    }
   }
   return false;
 }

@@ -1,6 +1,7 @@
 // The reply engine for memories of any size: the memory file is indexed beside the program's
 // thread while the user types, kept across exchanges, and every answer is the one the reference
 // algorithm chooses. Where the index would not fit in memory, it answers by the streamed passes.
+// Indexing starts once start-up has appended its "---", when the engine watches the memory file.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "conversation/entry_masks.h"
 #include "conversation/memory_cache.h"
+#include "conversation/memory_file.h"
 #include "conversation/reference_reply.h"
 #include "conversation/reply_engine.h"
 #include "runtime/background_job.h"
@@ -18,12 +20,15 @@ struct FastReplyOptions {
   Count linesPerPart = 1 << 17; // a sweep over more lines is shared among the cores
 };
 
-class FastReply : public ReplyEngine {
+class FastReply : public ReplyEngine, public MemoryWatcher {
  public:
   explicit FastReply(FastReplyOptions options) : options_(options) {}
 
   // Starts indexing the memory file; the first exchange does it when nobody did before.
   void StartIndexing();
+  // The first line appended starts the indexing: from then on, until the first answer has been
+  // chosen, nothing of this run writes to the memory.
+  void LineRemembered() override;
   ReplyChoice ChooseReply(const ReplyQuery& query) override;
   // True once the index was found too large, so that every answer comes from the streamed passes.
   bool Streaming() const { return streaming_; }
@@ -31,6 +36,7 @@ class FastReply : public ReplyEngine {
   std::uint64_t IndexBytes() const { return cache_ ? cache_->Index().BytesUsed() : 0; }
 
  private:
+  static RunError FailureNow(RunError metBefore);
   bool CacheUpToDate();
   bool LoadCache();
   ReplyChoice FromCache(const ReplyQuery& query);
@@ -43,6 +49,7 @@ class FastReply : public ReplyEngine {
   std::unique_ptr<MemoryCache> loading_;
   CacheStatus loadStatus_ = CacheStatus::Stopped;
   bool streaming_ = false;
+  bool indexingStarted_ = false;
   // Last, so that an ending program stops the job before anything it writes is destroyed.
   BackgroundJob job_;
 };

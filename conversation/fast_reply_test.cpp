@@ -71,11 +71,12 @@ class Randomness {
 // loop makes it grow.
 class Dialogue {
  public:
-  // As at start-up: indexing begins before the run's "---" is appended.
+  // As at start-up: the run's "---" starts the indexing.
   Dialogue(const Text& file, FastReplyOptions options) : file_(file), fast_(options) {
-    fast_.StartIndexing();
+    WatchMemory(&fast_);
     RememberLine("---");
   }
+  ~Dialogue() { WatchMemory(nullptr); }
 
   void Exchange(const Text& userLine) {
     const Text normInput = NormalizeText(userLine);

@@ -39,7 +39,9 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing) {
   const RunError error = ProbeFileSize(kMemoryFileName, size);
   if (error != RunError::None) return Fail(error);
   if (size > byteLimit_) return CacheStatus::TooBig;
-  const List<std::uint64_t> cuts = Cuts(size);
+  List<std::uint64_t> cuts;
+  const RunError cutError = Cuts(size, cuts);
+  if (cutError != RunError::None) return Fail(cutError);
   if (cuts.size() > 2) return LoadInParts(cuts, keepGoing);
   return Take(ReadStretch(index_, 0, FileRangeSource::kFileEnd, byteLimit_, keepGoing));
 }
@@ -57,19 +59,20 @@ CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
 }
 
 // The stretches start at 0, at each cut, and the last one runs to the end of the file as it then is.
-List<std::uint64_t> MemoryCache::Cuts(std::uint64_t size) const {
+RunError MemoryCache::Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const {
   std::uint64_t parts = size / minPartBytes_;
   if (parts > parts_) parts = parts_;
-  List<std::uint64_t> cuts(1, 0);
+  cuts.assign(1, 0);
   for (std::uint64_t part = 1; part < parts; ++part) {
     const std::uint64_t near = size / parts * part;
     Text bytes;
-    if (ReadFileBytes(kMemoryFileName, near, kCutWindow, bytes) != RunError::None) break;
+    const RunError error = ReadFileBytes(kMemoryFileName, near, kCutWindow, bytes);
+    if (error != RunError::None) return error;
     const std::size_t cut = CutIn(bytes);
     if (cut != 0 && near + cut > cuts.back()) cuts.push_back(near + cut);
   }
   cuts.push_back(FileRangeSource::kFileEnd);
-  return cuts;
+  return RunError::None;
 }
 
 // The stretches are indexed at once, then joined in file order; an end mark 0x1A in one of them
@@ -98,24 +101,24 @@ MemoryCache::Reading MemoryCache::ReadStretch(MemoryIndex& into, std::uint64_t f
   reading.resume = from;
   Count sinceCheck = 0;
   while (!reader.AtEnd()) {
-    const std::uint64_t start = from + reader.Offset();
+    const std::uint64_t start = from + reader.Consumed();
     const Text line = reader.ReadLine();
     const LineReader::LineEnd end = reader.LastLineEnd();
     // A CR alone at the end of a stretch that another follows is settled: the cut took its LF.
     const bool crAtEnd = end == LineReader::LineEnd::Cr && reader.AtEnd();
-    if (end == LineReader::LineEnd::None || (crAtEnd && from + reader.Offset() != to)) {
+    if (end == LineReader::LineEnd::None || (crAtEnd && from + reader.Consumed() != to)) {
       reading.pending = true;
       break;
     }
     into.AddLine(start, line);
-    reading.resume = from + reader.Offset();
+    reading.resume = from + reader.Consumed();
     if (++sinceCheck < kLinesBetweenChecks) continue;
     sinceCheck = 0;
     if (!keepGoing()) reading.status = CacheStatus::Stopped;
     if (into.BytesUsed() > byteLimit || into.NearlyFull()) reading.status = CacheStatus::TooBig;
     if (reading.status != CacheStatus::Ready) return reading;
   }
-  reading.endMarkMet = from + reader.Offset() != to;
+  reading.endMarkMet = from + reader.Consumed() != to;
   if (source.Failure() != RunError::None) {
     reading.status = CacheStatus::Failed;
     reading.failure = source.Failure();

@@ -46,7 +46,7 @@ class MemoryCache {
   };
   Reading ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to, std::uint64_t byteLimit,
                       const KeepGoing& keepGoing) const;
-  List<std::uint64_t> Cuts(std::uint64_t size) const;
+  RunError Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const;
   CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);

@@ -6,21 +6,21 @@
 #include "conversation/memory_file.h"
 #include "conversation/normalise.h"
 
-namespace {
+bool IsDialogueBreak(const Text& line) { return line.empty() || line == "---"; }
 
-bool IsBreak(const Text& line) { return line.empty() || line == "---"; }
+namespace {
 
 // Line k adds weight points per word found to candidate k + offset. The first pass (offset 1) also
 // marks a break and the line after it as never an answer; later passes only add to candidates
 // that already scored.
 class ScoringStep : public MemoryLineStep {
  public:
-  ScoringStep(const WordList& words, ScoreTable& scores, Count offset, int weight)
-      : words_(words), scores_(scores), offset_(offset), weight_(weight) {}
+  ScoringStep(const WordList& words, ScoreTable& scores, Count offset, int weight, ScoringObserver* observer)
+      : words_(words), scores_(scores), offset_(offset), weight_(weight), observer_(observer) {}
 
   void Take(Count k, Text& memoryLine) override {
     const bool firstPass = offset_ == 1;
-    if (IsBreak(memoryLine)) {
+    if (IsDialogueBreak(memoryLine)) {
       if (!firstPass) return;
       scores_.Entry(k) = ScoreTable::kNeverAnswer;
       scores_.Entry(k + 1) = ScoreTable::kNeverAnswer;
@@ -29,7 +29,9 @@ class ScoringStep : public MemoryLineStep {
     int& entry = scores_.Entry(k + offset_);
     if (!firstPass && entry <= 0) return;
     memoryLine = NormalizeText(memoryLine);
-    entry += weight_ * static_cast<int>(words_.CountMatches(memoryLine));
+    const Count matches = words_.CountMatches(memoryLine);
+    entry += weight_ * static_cast<int>(matches);
+    if (observer_ && matches > 0) observer_->Added(k + offset_, k, weight_, matches);
   }
 
  private:
@@ -37,6 +39,7 @@ class ScoringStep : public MemoryLineStep {
   ScoreTable& scores_;
   Count offset_;
   int weight_;
+  ScoringObserver* observer_;
 };
 
 }  // namespace
@@ -45,7 +48,7 @@ class ScoringStep : public MemoryLineStep {
 // after it to be the answer; it is zeroed after each pass.
 Count ReferenceReply::ScoringPass(const Text& wordsOf, Count offset, int weight) {
   words_.SplitWords(wordsOf);
-  ScoringStep step(words_, scores_, offset, weight);
+  ScoringStep step(words_, scores_, offset, weight, observer_);
   const Count lineCount = ReadingPass(step);
   scores_.Entry(lineCount + offset) = 0;
   return lineCount;
@@ -56,6 +59,7 @@ ReplyChoice ReferenceReply::ChooseReply(const ReplyQuery& query) {
   ScoringPass(query.normInput, 1, 3);
   ScoringPass(query.lastReplyNorm, 2, 2);
   const Count lineCount = ScoringPass(query.priorReplyNorm, 3, 1);
+  if (observer_) observer_->Finished(scores_, lineCount);
   ReplyChoice choice;
   choice.lineNo = scores_.BestUpTo(lineCount - 1);
   choice.line = FetchLine(choice.lineNo);

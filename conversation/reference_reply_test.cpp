@@ -37,7 +37,7 @@ TEST(ReferenceReply, ScoresTheWorkedExampleEntryByEntry) {
   constexpr int kNever = ScoreTable::kNeverAnswer;
   const int expected[] = {kNever, kNever, 0, 3, 3, 0, 21, kNever, kNever, 0, 3, 3, 0,
                           15,     kNever, kNever, 0, 3, 3, 0, 0, 0};
-  for (Count c = 1; c <= 22; ++c) EXPECT_EQ(engine.Scores().Entry(c), expected[c - 1]) << "entry " << c;
+  for (Count c = 1; c <= 22; ++c) EXPECT_EQ(engine.Scores().Score(c), expected[c - 1]) << "entry " << c;
 }
 
 TEST(ReferenceReply, AnswersTheSecondRunOfTheExample) {

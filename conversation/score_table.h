@@ -14,12 +14,15 @@ class ScoreTable {
     if (index >= entries_.size()) entries_.resize(index + 1, 0);
     return entries_[index];
   }
-  int Entry(Count candidate) const {
+  // The first candidate from 1 to last with the highest positive score, or 0.
+  Count BestUpTo(Count last) const;
+  // Up to howMany candidates from 1 to last with positive scores, best first; of equal scores
+  // the lower line comes first, so the first of them is BestUpTo(last).
+  void BestFew(Count last, std::size_t howMany, List<Count>& best) const;
+  int Score(Count candidate) const {
     const std::size_t index = static_cast<std::size_t>(candidate - 1);
     return index < entries_.size() ? entries_[index] : 0;
   }
-  // The first candidate from 1 to last with the highest positive score, or 0.
-  Count BestUpTo(Count last) const;
 
  private:
   List<int> entries_;

@@ -1,8 +1,8 @@
 // Start-up, the dialogue loop and the farewell. The order of the start-up steps is fixed: the memory
 // gets its "---" before anything is shown, and the transcript header only once the name is known.
+#include "conversation/answer_history.h"
 #include "conversation/conversation.h"
 #include "conversation/memory_file.h"
-#include "conversation/normalise.h"
 #include "conversation/program_info.h"
 #include "conversation/transcript.h"
 #include "conversation/typed_line.h"
@@ -18,8 +18,7 @@ void Conversation::Run() {
     ListenUser();
     ThinkReply();
     SayReply();
-    priorReplyNorm = NormalizeText(lastReplyNorm);
-    lastReplyNorm = NormalizeText(replyLine);
+    MoveAnswersAlong(replyLine, lastReplyNorm, priorReplyNorm);
   }
 }
 
@@ -38,7 +37,7 @@ void Conversation::StartUp() {
 // The transcript gets the name as entered; the prompt only its first word.
 void Conversation::TakeUserName() {
   const Text tail = CommandTail();
-  userName = tail.empty() ? ReadTypedLine("Enter your name: ") : tail;
+  userName = tail.empty() ? ReadTypedLine("Enter your name: ") : WithoutEndMarks(tail);
   userName = TrimRight(userName);
   WriteTranscriptHeader(logChannel, userName);
   const std::size_t blank = userName.find(' ');

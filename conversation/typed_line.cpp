@@ -1,12 +1,14 @@
-// Typed lines without end marks.
+// User lines without end marks.
 #include "conversation/typed_line.h"
 
 #include "runtime/console.h"
 
-Text ReadTypedLine(const Text& prompt) {
-  Text line = ReadKeyboardLine(prompt);
-  for (char& byte : line) {
+Text WithoutEndMarks(const Text& text) {
+  Text cleaned = text;
+  for (char& byte : cleaned) {
     if (byte == '\x1A') byte = ' ';
   }
-  return line;
+  return cleaned;
 }
+
+Text ReadTypedLine(const Text& prompt) { return WithoutEndMarks(ReadKeyboardLine(prompt)); }

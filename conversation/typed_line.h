@@ -1,8 +1,10 @@
-// A line typed at the keyboard, as the conversation takes it.
+// Lines that come from the user, as the conversation takes them.
 #pragma once
 
 #include "runtime/text.h"
 
-// Reads a line after the prompt; a typed end mark 0x1A becomes a blank, so that neither file can
-// ever hold one inside a line.
+// The text with every end mark 0x1A turned into a blank, so that neither file can ever hold one
+// inside a line.
+Text WithoutEndMarks(const Text& text);
+// Reads a line after the prompt, without end marks.
 Text ReadTypedLine(const Text& prompt);

@@ -33,7 +33,8 @@ struct OpenChannel {
   std::unique_ptr<FileSource> source;  // reading channels only
   std::unique_ptr<LineReader> reader;
   std::uint64_t writePosition = 0;  // appending channels only
-  std::uint64_t knownSize = 0;      // the size after this channel's last write
+  std::uint64_t knownSize = 0;      // the size as this channel last saw it
+  Text knownRest;                   // the old bytes from writePosition to knownSize
 };
 
 std::unique_ptr<OpenChannel> table[kMaxChannel + 1];
@@ -53,23 +54,32 @@ void Claim(Channel channel) {
   CloseChannel(channel);
 }
 
-std::uint64_t FindAppendPosition(FileId file, std::uint64_t& size) {
-  Check(TheDisk().Size(file, size));
-  const std::uint64_t tailLength = size < kEndMarkWindow ? size : kEndMarkWindow;
-  Text tail(tailLength, '\0');
+Text BytesAt(FileId file, std::uint64_t position, std::uint64_t length) {
+  Text bytes(length, '\0');
   std::size_t got = 0;
-  Check(TheDisk().ReadAt(file, size - tailLength, tail.data(), tail.size(), got));
-  tail.resize(got);
-  return AppendPosition(tail, size - tailLength + got);
+  Check(TheDisk().ReadAt(file, position, bytes.data(), bytes.size(), got));
+  bytes.resize(got);
+  return bytes;
 }
 
-// Another copy of the program may have appended since this channel last wrote: then the line goes
-// to the new append position instead of over that copy's lines.
+void FindAppendPosition(OpenChannel& open) {
+  Check(TheDisk().Size(open.file, open.knownSize));
+  const std::uint64_t tailStart = open.knownSize < kEndMarkWindow ? 0 : open.knownSize - kEndMarkWindow;
+  const Text tail = BytesAt(open.file, tailStart, open.knownSize - tailStart);
+  open.knownSize = tailStart + tail.size();
+  open.writePosition = AppendPosition(tail, open.knownSize);
+  open.knownRest = tail.substr(open.writePosition - tailStart);
+}
+
+// Another copy of the program may have written since this channel last did: then the line goes to
+// the new append position instead of over that copy's lines. A line written over an end mark keeps
+// the size, so the bytes this channel would overwrite are compared as well.
 void PlaceWrite(OpenChannel& open) {
   std::uint64_t size = 0;
   Check(TheDisk().Size(open.file, size));
-  if (size != open.knownSize) open.writePosition = FindAppendPosition(open.file, size);
-  open.knownSize = size;
+  const bool unchanged =
+      size == open.knownSize && BytesAt(open.file, open.writePosition, size - open.writePosition) == open.knownRest;
+  if (!unchanged) FindAppendPosition(open);
 }
 
 // Puts back what a failed write may have overwritten, and the old length.
@@ -77,14 +87,6 @@ void UndoWrite(FileId file, std::uint64_t position, const Text& overwritten, std
   TheDisk().WriteAt(file, position, overwritten.data(), overwritten.size());
   TheDisk().Truncate(file, oldSize);
   TheDisk().Sync(file);
-}
-
-Text BytesAt(FileId file, std::uint64_t position, std::uint64_t length) {
-  Text bytes(length, '\0');
-  std::size_t got = 0;
-  Check(TheDisk().ReadAt(file, position, bytes.data(), bytes.size(), got));
-  bytes.resize(got);
-  return bytes;
 }
 
 void FailChannel(Channel channel, RunError error) {
@@ -120,7 +122,7 @@ void OpenForAppending(const Text& name, Channel channel) {
   table[channel] = std::move(open);
   OpenChannel& opened = *table[channel];
   Check(TheDisk().LockExclusive(opened.file));
-  opened.writePosition = FindAppendPosition(opened.file, opened.knownSize);
+  FindAppendPosition(opened);
   Check(TheDisk().Unlock(opened.file));
 }
 
@@ -144,18 +146,18 @@ void WriteChannelLine(Channel channel, const Text& text) {
   RunError error = TheDisk().LockExclusive(open.file);
   if (error != RunError::None) FailChannel(channel, error);
   PlaceWrite(open);
-  const std::uint64_t oldSize = open.knownSize;
-  const std::uint64_t overlap = open.writePosition < oldSize ? oldSize - open.writePosition : 0;
-  const Text overwritten = BytesAt(open.file, open.writePosition, overlap < line.size() ? overlap : line.size());
+  const Text overwritten = open.knownRest.substr(0, line.size());
   error = TheDisk().WriteAt(open.file, open.writePosition, line.data(), line.size());
   if (error == RunError::None) error = TheDisk().Sync(open.file);
   if (error != RunError::None) {
-    UndoWrite(open.file, open.writePosition, overwritten, oldSize);
+    UndoWrite(open.file, open.writePosition, overwritten, open.knownSize);
     FailChannel(channel, error);
   }
   open.writePosition += line.size();
+  open.knownRest = open.knownRest.substr(overwritten.size());
   if (open.writePosition > open.knownSize) open.knownSize = open.writePosition;
-  TheDisk().Unlock(open.file);
+  error = TheDisk().Unlock(open.file);
+  if (error != RunError::None) FailChannel(channel, error);
 }
 
 void CloseChannel(Channel channel) {

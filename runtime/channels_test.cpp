@@ -81,6 +81,31 @@ TEST(Channels, AnotherWritersLinesAreNotOverwritten) {
   EXPECT_EQ(runtime.disk.files["F"], "mine\r\ntheirs\r\nmine again\r\n");
 }
 
+// The other copy writes over an end mark, so the file keeps its size: the held channel must still
+// see that its place was taken.
+TEST(Channels, AnotherWritersLineOverAnEndMarkIsNotOverwritten) {
+  struct Case {
+    Text before;
+    List<Text> mineFirst;
+    Text after;
+  };
+  const Case cases[] = {
+      {"X\r\n\x1A" "abcdefgh", {}, "X\r\nB\r\ncdefghmine\r\n"},
+      {"X\r\n\x1A\x1A\x1A\x1A\x1A\x1A" "abc", {"Y"}, "X\r\nY\r\nB\r\nabcmine\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestRuntime runtime;
+    runtime.disk.files["F"] = c.before;
+    const Channel channel = FreeChannel();
+    OpenForAppending("F", channel);
+    for (const Text& line : c.mineFirst) WriteChannelLine(channel, line);
+    AppendLine("F", "B");
+    WriteChannelLine(channel, "mine");
+    CloseChannel(channel);
+    EXPECT_EQ(runtime.disk.files["F"], c.after) << "before: " << c.before;
+  }
+}
+
 TEST(Channels, ReadingPastTheEndStopsWithError62) {
   TestRuntime runtime;
   runtime.disk.files["F"] = "A\r\n\x1A" "B\r\n";

@@ -12,9 +12,9 @@ constexpr unsigned kEndMark = 0x1A;
 bool LineReader::Peek(unsigned& byte) {
   if (ended_) return false;
   if (start_ == end_) {
-    filled_ += end_;
     start_ = 0;
     end_ = source_.Fill(buffer_, kBufferSize);
+    filled_ += end_;
     if (end_ == 0) {
       ended_ = true;
       return false;
@@ -40,7 +40,11 @@ Text LineReader::ReadLine() {
   lastLineEnd_ = LineEnd::None;
   while (Peek(byte)) {
     Consume();
-    if (byte == kNul) continue;
+    // A skipped NUL still stands between a LF and a CR, so that CR ends the line.
+    if (byte == kNul) {
+      afterLineFeed = false;
+      continue;
+    }
     if (byte == kCr && !afterLineFeed) {
       lastLineEnd_ = LineEnd::Cr;
       if (Peek(byte) && byte == kLf) {

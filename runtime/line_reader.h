@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "buffer_sizes.h"
 #include "runtime/text.h"
 
 class ByteSource {
@@ -25,15 +26,15 @@ class LineReader {
   bool AtEnd();
   // The next line; at the end it returns the empty text, so callers test AtEnd first.
   Text ReadLine();
+  // How many bytes of the source the lines read so far took, line ends, NUL bytes and all.
+  std::uint64_t Consumed() const { return filled_ - (end_ - start_); }
 
   // How the last line read ended: at the end of the contents, at a CR alone, or at CR LF.
   enum class LineEnd { None, Cr, CrLf };
   LineEnd LastLineEnd() const { return lastLineEnd_; }
-  // The bytes taken from the source so far: after ReadLine, where the next line starts.
-  std::uint64_t Offset() const { return filled_ + start_; }
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = kFileReadBufferSize;
   bool Peek(unsigned& byte);
   void Consume() { ++start_; }
 
@@ -41,7 +42,7 @@ class LineReader {
   char buffer_[kBufferSize];
   std::size_t start_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t filled_ = 0;  // bytes taken from the source so far
   bool ended_ = false;
-  std::uint64_t filled_ = 0;  // bytes of the source before buffer_[0]
   LineEnd lastLineEnd_ = LineEnd::None;
 };

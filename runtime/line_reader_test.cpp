@@ -49,6 +49,8 @@ TEST(LineReader, ReadsLinesByTheLineEndRules) {
       {"A\n\r\rB", {"A\n\r", "B"}},
       {Text("\0H\0i\0\r\n", 7), {"Hi"}},
       {Text("A\r\n\0", 5), {"A", ""}},
+      {Text("A\r\0\nB", 5), {"A", "\nB"}},  // a NUL is skipped, yet it stands between the bytes
+      {Text("A\n\0\rB", 5), {"A\n", "B"}},
       {"\r\n\r\n", {"", ""}},
       {"tail without end", {"tail without end"}},
   };

@@ -12,12 +12,14 @@ namespace {
 void OutOfStringSpace() { StopWithError(RunError::OutOfStringSpace); }
 }  // namespace
 
-void StartRuntime(int argc, char** argv) {
+void StartRuntime(int argc, char** argv) { StartRuntimeWithConsole(argc, argv, platform::TheConsole); }
+
+void StartRuntimeWithConsole(int argc, char** argv, Console& (*console)()) {
   platform::Start(argc, argv);
   InstallTerminator(platform::Exit);
   InstallDisk(platform::TheDisk());
   InstallClock(platform::ReadClock);
-  InstallConsole(platform::TheConsole());
+  InstallConsole(console());
   SetCommandArguments(platform::Arguments());
   std::set_new_handler(OutOfStringSpace);
 }

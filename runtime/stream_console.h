@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "buffer_sizes.h"
 #include "runtime/console.h"
 #include "runtime/run_error.h"
 
@@ -42,7 +43,7 @@ class StreamConsole : public Console {
 
   StandardStreams& streams_;
   Charset charset_;
-  char buffer_[4096];
+  char buffer_[kStreamReadBufferSize];
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool skipLineFeed_ = false;  // a LF right after a CR belongs to that line end

@@ -25,9 +25,12 @@ int OpenRetrying(const char* name, int flags) {
 // A directory, a FIFO or a device under the file's name is no text file of ours.
 RunError KeepRegularFile(int fd, FileId& file) {
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  RunError error = RunError::None;
+  if (fstat(fd, &status) != 0) error = TransferError(errno);
+  else if (!S_ISREG(status.st_mode)) error = RunError::PathFileAccessError;
+  if (error != RunError::None) {
     close(fd);
-    return RunError::PathFileAccessError;
+    return error;
   }
   file = fd;
   return RunError::None;

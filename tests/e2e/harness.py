@@ -5,10 +5,13 @@ Every test gives the program its own standard input. Texts in the files are code
 import os
 import pathlib
 import re
+import shlex
 import subprocess
 import tempfile
 
 PROGRAM = os.environ.get("MELLORK", str(pathlib.Path(__file__).resolve().parents[2] / "build" / "mellork"))
+# A cross-built program runs through its emulator, such as wine for the Windows build.
+RUNNER = shlex.split(os.environ.get("MELLORK_RUNNER", ""))
 SOURCE = pathlib.Path(os.environ.get("MELLORK_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
 MEMORY = "CHATDATA.TXT"
 TRANSCRIPT = "chat.log"
@@ -23,6 +26,22 @@ def crlf(*lines):
 def report(number, message):
     """The error stop's report as it reaches standard output."""
     return b"\r\n%s in line 0 of module MELLORK  at address 1000:%04X\r\n" % (message.encode(), number)
+
+
+def command(args):
+    """The command that runs the program with the arguments.
+
+    A Windows program reads one raw command line. Wine would quote each argument that holds a blank,
+    so under a runner the arguments go through cmd /s /c, which hands the line over as typed.
+    """
+    if not RUNNER:
+        return [PROGRAM, *args]
+    if not args:
+        return [*RUNNER, PROGRAM]
+    program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+    if " " in program:
+        raise ValueError("the runner needs a program path without blanks: " + program)
+    return [*RUNNER, "cmd", "/s", "/c", " ".join([program, *args])]
 
 
 class Run:
@@ -53,11 +72,17 @@ class ChatFolder:
 
     def run(self, typed=b"", args=(), locale="C", timeout=120):
         """Runs the program with the typed bytes as standard input."""
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
-        env["LC_ALL"] = locale
-        completed = subprocess.run([PROGRAM, *args], input=typed, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, cwd=self.path, env=env, timeout=timeout)
+        completed = subprocess.run(command(args), input=typed, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=self.path, env=environment(locale), timeout=timeout)
         return Run(completed)
+
+
+def environment(locale="C", **extra):
+    """The caller's environment with only the given locale, and any extra variables."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env["LC_ALL"] = locale
+    env.update(extra)
+    return env
 
 
 def without_stamps(data):

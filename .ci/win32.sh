@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The Windows build in CI: cross-compiles mellork.exe and the unit tests into build-win32/, then runs
+# the unit tests and the end-to-end tests with redirected input and output under wine, with no
+# display and the same expected bytes as on POSIX. Installs nothing; .ci/run brings MinGW-w64 and wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The end-to-end scripts that need no terminal; the pseudo-terminal tests cannot run under wine.
+redirected_e2e=(test_dialogue test_stops_and_charsets)
+
+export WINEDEBUG=-all WINEPREFIX="$PWD/build-win32/wine" WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+jobs=$(nproc)
+
+# A wine server that stays up spares every start of a Windows program seconds of waiting; the
+# build needs it already, to list the unit tests.
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine cmd /c exit >/dev/null 2>&1
+
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+ctest --test-dir build-win32 -E '^e2e\.' -j "$jobs" --output-on-failure --no-tests=error
+ctest --test-dir build-win32 -R "^e2e\.($(IFS='|'; echo "${redirected_e2e[*]}"))\$" -j "$jobs" --output-on-failure --no-tests=error

@@ -1,0 +1,31 @@
+// How mellork-memory ends: its exit statuses, and the failures it reports itself, by name of the
+// file or the argument, before the chat program's error stop would have to.
+#pragma once
+
+#include "runtime/run_error.h"
+#include "runtime/text.h"
+
+constexpr int kStatusFine = 0;
+constexpr int kStatusFound = 1;    // check found something, replay found a changed answer
+constexpr int kStatusFailed = 2;   // the command could not do its work
+constexpr int kStatusBroken = 130;  // interrupted by Ctrl+C
+
+// Work to undo when the tool ends in failure before it is done, such as an import half written.
+class FailureUndo {
+ public:
+  virtual ~FailureUndo() = default;
+  virtual void Undo() = 0;
+};
+// nullptr when there is nothing to undo any more.
+void SetFailureUndo(FailureUndo* undo);
+
+[[noreturn]] void ExitTool(int status);
+// "mellork-memory: MESSAGE" on standard error, then the failure status.
+[[noreturn]] void FailTool(const Text& message);
+[[noreturn]] void FailOnFile(const Text& name, RunError error);
+// A wrong command line: the message and a pointer to --help.
+[[noreturn]] void FailUsage(const Text& message);
+// Ends the tool with kStatusBroken once Ctrl+C was pressed; long loops call it at every step.
+void StopIfInterrupted();
+// "mellork-memory: MESSAGE" on standard error, and the command goes on.
+void WarnTool(const Text& message);

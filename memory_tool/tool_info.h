@@ -1,0 +1,5 @@
+// The usage and version texts of mellork-memory.
+#pragma once
+
+void ShowToolUsage();
+void ShowToolVersion();

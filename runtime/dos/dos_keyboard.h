@@ -1,0 +1,13 @@
+// The BIOS keyboard (int 16h) and the short waits of the DOS build. Used by the screen console.
+#pragma once
+
+#include <cstdint>
+
+// The next key as the BIOS gives it, the character in the low byte and the scan code in the high
+// byte; 0 for Ctrl+Break. A break raised while waiting stops the program at once.
+std::uint16_t ReadKey();
+void EmptyKeyBuffer();
+// About the given number of BIOS clock ticks (18.2 a second).
+void WaitTicks(int ticks);
+// DOS direct console output of the bell byte.
+void Beep();

@@ -1,0 +1,10 @@
+# The compiler for the DOS build: Debian's g++ generating 16-bit real-mode code for the 386 and
+# later, freestanding (no C or C++ library), linked by com.ld into a flat .COM image. Used by
+# dos_program.cmake, which configures the DOS build with it.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
+-fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -Wl,--gc-sections -Wl,--build-id=none -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/com.ld")

@@ -1,0 +1,149 @@
+// Win32 file calls behind the disk interface. A file's number is its handle: Windows keeps the
+// significant bits of a handle in 32 bits so that it survives HandleToLong and LongToHandle.
+// Reads and writes name their offset in an OVERLAPPED on a synchronous handle.
+#include "runtime/win32/win32_disk.h"
+
+#include <windows.h>
+
+#include "runtime/win32/transfer_size.h"
+#include "runtime/win32/wide_text.h"
+#include "runtime/win32/win32_errors.h"
+
+namespace {
+
+// Other programs, another copy of this one included, may open the file meanwhile, as on POSIX;
+// the locks keep their writes apart.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE HandleOf(FileId file) { return LongToHandle(file); }
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED overlapped{};
+  overlapped.Offset = static_cast<DWORD>(offset);
+  overlapped.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return overlapped;
+}
+
+HANDLE OpenFile(const Text& name, DWORD access, DWORD disposition) {
+  return CreateFileW(Cp866ToWide(name).c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+bool IsDirectory(const Text& name) {
+  const DWORD attributes = GetFileAttributesW(Cp866ToWide(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Windows refuses to open a directory as a file with "access denied"; it is no text file of ours.
+RunError FailedOpen(const Text& name, bool creating) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED && IsDirectory(name)) return RunError::PathFileAccessError;
+  return OpenError(error, creating);
+}
+
+// A device under the file's name (a console, a pipe, NUL) is no text file of ours either.
+RunError KeepRegularFile(HANDLE handle, FileId& file) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return RunError::PathFileAccessError;
+  }
+  file = HandleToLong(handle);
+  return RunError::None;
+}
+
+// The whole file, also past its end, as flock would lock it.
+RunError LockWhole(FileId file, DWORD flags) {
+  OVERLAPPED overlapped = At(0);
+  return LockFileEx(HandleOf(file), flags, 0, MAXDWORD, MAXDWORD, &overlapped) ? RunError::None
+                                                                               : TransferError(GetLastError());
+}
+
+}  // namespace
+
+RunError Win32Disk::OpenForReading(const Text& name, FileId& file) {
+  const HANDLE handle = OpenFile(name, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return FailedOpen(name, false);
+  const RunError error = KeepRegularFile(handle, file);
+  if (error != RunError::None) return error;
+  const RunError locked = LockWhole(file, 0);
+  if (locked != RunError::None) CloseHandle(handle);
+  return locked;
+}
+
+// A missing file is created with CREATE_NEW, which does not create the target of a dangling
+// link: such a link is an error rather than a way to create a file somewhere else.
+RunError Win32Disk::OpenForUpdate(const Text& name, FileId& file) {
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+  HANDLE handle = OpenFile(name, kAccess, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+    handle = OpenFile(name, kAccess, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return FailedOpen(name, true);
+    // The name exists after all: a dangling link, unless another program created the file meanwhile.
+    if (handle == INVALID_HANDLE_VALUE) {
+      handle = OpenFile(name, kAccess, OPEN_EXISTING);
+      const bool vanished = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+      if (vanished) return RunError::PathFileAccessError;
+    }
+  }
+  if (handle == INVALID_HANDLE_VALUE) return FailedOpen(name, false);
+  return KeepRegularFile(handle, file);
+}
+
+// Reading at or past the end is not a failure but a count of 0.
+RunError Win32Disk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
+                           std::size_t& got) {
+  OVERLAPPED overlapped = At(offset);
+  DWORD count = 0;
+  const bool read = ReadFile(HandleOf(file), buffer, TransferSize(length), &count, &overlapped);
+  if (!read && GetLastError() != ERROR_HANDLE_EOF) return TransferError(GetLastError());
+  got = count;
+  return RunError::None;
+}
+
+RunError Win32Disk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+  while (length > 0) {
+    OVERLAPPED overlapped = At(offset);
+    DWORD count = 0;
+    if (!WriteFile(HandleOf(file), data, TransferSize(length), &count, &overlapped)) {
+      return TransferError(GetLastError());
+    }
+    if (count == 0) return RunError::DiskFull;
+    data += count;
+    length -= count;
+    offset += count;
+  }
+  return RunError::None;
+}
+
+RunError Win32Disk::Size(FileId file, std::uint64_t& size) {
+  LARGE_INTEGER value{};
+  if (!GetFileSizeEx(HandleOf(file), &value)) return TransferError(GetLastError());
+  size = static_cast<std::uint64_t>(value.QuadPart);
+  return RunError::None;
+}
+
+RunError Win32Disk::Truncate(FileId file, std::uint64_t size) {
+  LARGE_INTEGER position{};
+  position.QuadPart = static_cast<LONGLONG>(size);
+  const HANDLE handle = HandleOf(file);
+  if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    return TransferError(GetLastError());
+  }
+  return RunError::None;
+}
+
+RunError Win32Disk::Sync(FileId file) {
+  return FlushFileBuffers(HandleOf(file)) ? RunError::None : TransferError(GetLastError());
+}
+
+RunError Win32Disk::LockExclusive(FileId file) { return LockWhole(file, LOCKFILE_EXCLUSIVE_LOCK); }
+
+RunError Win32Disk::Unlock(FileId file) {
+  OVERLAPPED overlapped = At(0);
+  return UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &overlapped) ? RunError::None
+                                                                         : TransferError(GetLastError());
+}
+
+RunError Win32Disk::Close(FileId file) {
+  return CloseHandle(HandleOf(file)) ? RunError::None : TransferError(GetLastError());
+}

@@ -1,0 +1,159 @@
+"""The redirected end-to-end tests of the POSIX build, run against MELLORK.COM in DOSBox: the same
+typed input gives the same screen output, memory file and transcript (dates aside)."""
+import unittest
+
+import dosbox_harness
+import harness
+from harness import crlf, report, without_stamps
+import test_dialogue
+import test_stops_and_charsets
+
+# The test classes below find the chat folder by this name in their own modules.
+test_dialogue.ChatFolder = dosbox_harness.DosChatFolder
+test_stops_and_charsets.ChatFolder = dosbox_harness.DosChatFolder
+
+
+class DosDialogueTest(test_dialogue.DialogueTest):
+    pass
+
+
+class DosLargeMemoryTest(test_dialogue.LargeMemoryTest):
+    pass
+
+
+class DosErrorStopTest(test_stops_and_charsets.ErrorStopTest):
+    # DOS refuses a folder in a file's place as access denied: 70 rather than 75 (DosLimitsTest).
+    test_a_memory_that_is_a_folder_stops_with_75_before_anything_is_shown = None
+    test_a_transcript_that_is_a_folder_stops_with_75_after_the_separator = None
+
+
+class DosCodePageTest(unittest.TestCase):
+    test_the_c_locale_carries_code_page_866_bytes_unchanged = \
+        test_stops_and_charsets.CharsetTest.test_the_c_locale_carries_code_page_866_bytes_unchanged
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+
+
+class DosLimitsTest(unittest.TestCase):
+    """What only the DOS build meets: DOS's own error codes and a memory beyond the 64 KB segment."""
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+
+    def test_a_memory_that_is_a_folder_is_refused_with_70_before_anything_is_shown(self):
+        (self.folder.path / "CHATDATA.TXT").mkdir()
+        run = self.folder.run(crlf("Guest", "bye"))
+        self.assertEqual((run.status, run.output), (255, report(70, "Permission denied")))
+        self.assertFalse(self.folder.exists("chat.log"))
+
+    def test_what_does_not_fit_in_memory_stops_with_14_and_keeps_every_line(self):
+        cases = {"a score table of 12000 lines": ["---"] + ["hello %d" % i for i in range(12000)],
+                 "a memory line of 40000 bytes": ["---", "hello", "x" * 40000]}
+        for case, memory in cases.items():
+            with self.subTest(case=case):
+                folder = dosbox_harness.DosChatFolder()
+                self.addCleanup(folder.close)
+                folder.write("CHATDATA.TXT", crlf(*memory))
+                run = folder.run(crlf("Guest", "hello", "bye"))
+                self.assertEqual(run.status, 255)
+                self.assertTrue(run.output.endswith(b"Guest> hello\r\n" + report(14, "Out of string space")))
+                self.assertEqual(folder.read("CHATDATA.TXT"), crlf(*memory, "---"))
+                self.assertEqual(without_stamps(folder.read("chat.log")), crlf("---<stamp> Guest", "Guest> hello"))
+
+
+class DosScreenTest(unittest.TestCase):
+    """Standard output on the screen: texts in video memory in their colours, with input redirected."""
+
+    BRIGHT_WHITE, LIGHT_GREY, GREEN = 0x0F, 0x07, 0x02
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+
+    def test_the_example_run_shows_each_text_in_its_colour_on_a_cleared_screen(self):
+        self.folder.write("CHATDATA.TXT", crlf("---", "Hello there", "Hello! How are you?"))
+        screen = self.folder.run(crlf("Guest One", "hello there", "", "bye"), screen=True).screen
+        expected = [
+            ("Mellork build #97, compiled on 09.03.03", self.BRIGHT_WHITE),
+            ("Enter your name: Guest One", self.BRIGHT_WHITE),
+            ("<<TO EXIT, ENTER BYE>>", self.BRIGHT_WHITE),
+            ("Hi..", self.BRIGHT_WHITE),
+            ("Guest> hello there", self.LIGHT_GREY),
+            ("Mellork> Hello! How are you?", self.GREEN),
+            ("Guest>", self.LIGHT_GREY),
+            ("Guest> bye", self.LIGHT_GREY),
+        ]
+        for row, (text, colour) in enumerate(expected):
+            self.assertEqual((screen.text(row), screen.colours_of(row)), (text, bytes([colour]) * len(text)))
+        self.assertEqual(screen.cursor, (len(expected), 0))
+        # The screen was cleared in the start-up colour: its blank cells are bright white on black.
+        self.assertEqual(screen.colours[24], bytes([self.BRIGHT_WHITE]) * 80)
+
+    def test_a_long_answer_wraps_at_the_right_edge_and_the_screen_scrolls(self):
+        # The answer holds a bell and an escape byte, which the screen shows as its glyphs.
+        answer = "\x07\x1b" + "x" * 98
+        self.folder.write("CHATDATA.TXT", crlf("---", "question", answer))
+        screen = self.folder.run(crlf("G", *["question"] * 12, "bye"), screen=True).screen
+        shown = "Mellork> " + answer
+        self.assertEqual([screen.text(row) for row in range(20, 24)], ["G> question", shown[:80], shown[80:], "G> bye"])
+        self.assertEqual(screen.colours_of(21) + screen.colours_of(22), bytes([self.GREEN]) * len(shown))
+        self.assertEqual(screen.cursor, (24, 0))
+
+
+class DosKeyboardTest(unittest.TestCase):
+    """Standard input and output both the console: lines typed at the BIOS keyboard, the break keys
+    and the key prompt. The keys are typed by key_feed.S: $ Enter, # Backspace, ^ Ctrl+C, @ Ctrl+Break."""
+
+    def setUp(self):
+        self.folder = dosbox_harness.DosChatFolder()
+        self.addCleanup(self.folder.close)
+        self.folder.write("CHATDATA.TXT", crlf("---", "Hello there", "Hello! How are you?"))
+
+    def test_typed_lines_are_edited_shown_and_answered(self):
+        run = self.folder.run(keys="Guest$hello thx#ere$bye$")
+        self.assertEqual(run.status, 0)
+        self.assertEqual([run.screen.text(row) for row in range(1, 7)], [
+            "Enter your name: Guest", "<<TO EXIT, ENTER BYE>>", "Hi..", "Guest> hello there",
+            "Mellork> Hello! How are you?", "Guest> bye"])
+        self.assertTrue(self.folder.read("CHATDATA.TXT").endswith(crlf("---", "hello there", "Hello! How are you?")))
+
+    def test_ctrl_c_and_ctrl_break_at_the_prompt_stop_with_the_break_and_the_key_prompt(self):
+        for key in "^@":
+            with self.subTest(key=key):
+                folder = dosbox_harness.DosChatFolder()
+                self.addCleanup(folder.close)
+                run = folder.run(keys="Guest$hel" + key)
+                self.assertEqual(run.status, 0)
+                self.assertEqual([run.screen.text(4), run.screen.text(5)],
+                                 ["Guest> hel*Break*", "Hit any key to return to system"])
+                self.assertEqual(run.screen.cursor, (6, 0))
+                self.assertEqual(folder.read("CHATDATA.TXT"), crlf("---"))
+                self.assertEqual(without_stamps(folder.read("chat.log")), crlf("---<stamp> Guest"))
+
+    def test_an_error_stop_at_the_console_shows_the_report_and_the_key_prompt(self):
+        (self.folder.path / "CHATDATA.TXT").unlink()
+        (self.folder.path / "CHATDATA.TXT").mkdir()
+        run = self.folder.run(keys="")
+        self.assertEqual(run.status, 255)
+        rows = [run.screen.text(row) for row in range(25)]
+        report_row = rows.index("Permission denied in line 0 of module MELLORK  at address 1000:0046")
+        self.assertEqual(rows[report_row + 1:report_row + 3], ["", "Hit any key to return to system"])
+        self.assertEqual(run.screen.cursor, (report_row + 3, 0))
+
+
+class DosSameAnswersTest(unittest.TestCase):
+    """The starter memory answers a conversation in DOS exactly as in the POSIX build."""
+
+    def test_the_starter_memory_gives_the_posix_builds_answers_and_memory(self):
+        starter = (harness.SOURCE / "data" / "CHATDATA.TXT").read_bytes()
+        typed = crlf("Guest", "hello", "how are you?", "what is your name?", "tell me about the weather",
+                     "привет", "do you like music?", "bye")
+        runs = {}
+        for name, folder in [("posix", harness.ChatFolder()), ("dos", dosbox_harness.DosChatFolder())]:
+            self.addCleanup(folder.close)
+            folder.write("CHATDATA.TXT", starter)
+            runs[name] = (folder.run(typed).output, folder.read("CHATDATA.TXT"))
+        self.assertEqual(runs["dos"], runs["posix"])

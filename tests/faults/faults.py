@@ -1,0 +1,174 @@
+"""What the fault suite shares: a scripted dialogue over the starter memory, runs of the built program
+with one fault injected, and the check that both files kept their old bytes and gained whole lines only.
+
+A run is deterministic up to its fault, so a faulted run must leave each file in one of the states
+the clean run of the same dialogue took it through, line by line (transcripts compared without their
+dates and times).
+"""
+import concurrent.futures
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+from harness import MEMORY, PROGRAM, SOURCE, STAMP, TRANSCRIPT, ChatFolder, crlf, environment, report, without_stamps  # noqa: E402,F401
+
+FILES = (MEMORY, TRANSCRIPT)
+STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
+REPORT = re.compile(rb"\r\n[^\r\n]+ in line 0 of module MELLORK  at address 1000:00([0-9A-F]{2})\r\n\Z")
+WORKERS = min(8, len(os.sched_getaffinity(0)))
+
+
+def dialogue(exchanges, name="Guest", first=0):
+    """Typed bytes: the name (None: none, as when it is given as an argument), user lines taken from
+    the starter memory from its line number first on, and the farewell."""
+    said = [line for line in STARTER.split(b"\r\n") if line and line != b"---"]
+    return crlf(*([name.encode()] if name else []), *said[first::7][:exchanges], b"bye")
+
+
+def reported_error(output):
+    """The error number of the report that ends the output, or None."""
+    match = REPORT.search(output)
+    return int(match.group(1), 16) if match else None
+
+
+def in_parallel(function, items):
+    """Calls the function for every item on a few threads; each call runs its own program."""
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        return list(pool.map(function, items))
+
+
+class Files:
+    """The bytes of both files; a missing file is None."""
+
+    def __init__(self, memory=None, transcript=None):
+        self.data = {MEMORY: memory, TRANSCRIPT: transcript}
+
+    @classmethod
+    def of(cls, path):
+        """The files in the folder at path."""
+        return cls(*((path / name).read_bytes() if (path / name).exists() else None for name in FILES))
+
+    def put(self, path):
+        for name, data in self.data.items():
+            if data is not None:
+                (path / name).write_bytes(data)
+
+
+def stages_of(before, clean):
+    """Every state the clean run's lines take a file through: the clean file cut after one of its
+    lines, with the old bytes beyond the cut that the run had not yet written over."""
+    start = len(os.path.commonprefix([before, clean]))
+    cuts = [start] + [m.end() for m in re.finditer(rb"\r\n", clean) if m.end() > start]
+    return {clean[:cut] + before[cut:] for cut in cuts}
+
+
+def fixed_stamps(data):
+    """The transcript with every date and time replaced by one of the same length."""
+    return re.sub(STAMP, b"00-00-0000 00:00:00", data)
+
+
+def lines_added(before, after):
+    """How many lines a file gained."""
+    return (after or b"")[len(before or b""):].count(b"\r\n")
+
+
+class Reference:
+    """The files before a dialogue and after its clean run, which every faulted run is held against."""
+
+    def __init__(self, before, clean):
+        self.before = before
+        self.clean = clean
+
+    @classmethod
+    def of(cls, files, typed, timings=1):
+        """The clean run of the typed dialogue on the files; its duration is the shortest of timings runs,
+        the one least slowed down by whatever else the machine is doing."""
+        reference, durations = None, []
+        for _ in range(timings):
+            folder = ChatFolder()
+            try:
+                files.put(folder.path)
+                started = time.monotonic()
+                run = folder.run(typed)
+                durations.append(time.monotonic() - started)
+                assert run.status == 0, (run.status, run.output[-300:], run.errors[-2000:])
+                reference = reference or cls(files, Files.of(folder.path))
+            finally:
+                folder.close()
+        reference.duration = min(durations)
+        return reference
+
+    def failures(self, after):
+        """What is wrong with the files after a faulted run: a list of texts, empty when all is well."""
+        found = []
+        for name in FILES:
+            got = fixed_stamps(after.data[name] or b"")
+            if got not in stages_of(self.before.data[name] or b"", fixed_stamps(self.clean.data[name])):
+                found.append("%s is not its old bytes and whole lines of the clean run: ...%r" % (name, got[-120:]))
+        return found
+
+
+def wait_for(process, timeout=60):
+    """Output, errors and status of a started program, which must end within the timeout."""
+    output, errors = process.communicate(timeout=timeout)
+    return output, errors, process.returncode
+
+
+def start(folder, args=(), env=None, **popen):
+    return subprocess.Popen([PROGRAM, *args], cwd=folder.path, env=env or environment(),
+                            stdin=popen.pop("stdin", subprocess.PIPE), stdout=popen.pop("stdout", subprocess.PIPE),
+                            stderr=popen.pop("stderr", subprocess.PIPE), **popen)
+
+
+def signalled(files, typed, signum, delay):
+    """Starts the dialogue in a new folder holding the files and sends the signal after the delay."""
+    folder = ChatFolder()
+    files.put(folder.path)
+    process = start(folder)
+    timer = threading.Timer(delay, process.send_signal, [signum])
+    timer.start()
+    output, errors = process.communicate(typed, timeout=120)
+    timer.cancel()
+    return folder, output, errors, process.returncode
+
+
+def next_run_failures(folder, before):
+    """A run after a fault must start as usual and add its separator and a three-line transcript."""
+    run = folder.run(crlf("Next", "bye"))
+    after = Files.of(folder.path)
+    if run.status != 0 or not run.output.startswith(b"Mellork build #"):
+        return ["the next run ended with %d: %r" % (run.status, run.output[-200:])]
+    if after.data[MEMORY] != (before.data[MEMORY] or b"") + crlf("---"):
+        return ["the next run did not add exactly its separator to the memory"]
+    if lines_added(before.data[TRANSCRIPT], after.data[TRANSCRIPT]) != 3:
+        return ["the next run did not add its three transcript lines"]
+    return []
+
+
+def signal_at_moments(files, typed, signum, moments, outcome):
+    """Runs the dialogue once per moment, a fraction of its clean run's duration, and signals it then.
+    outcome(status, output) names how a run ended, or gives None when that ending is wrong.
+    Returns each run's ending and the lines its memory gained, and the failures found."""
+    reference = Reference.of(files, typed, timings=5)
+    delays = [moment * reference.duration for moment in moments]
+
+    def once(delay):
+        folder, output, errors, status = signalled(files, typed, signum, delay)
+        try:
+            ending = outcome(status, output)
+            after = Files.of(folder.path)
+            found = reference.failures(after) + next_run_failures(folder, after)
+            if ending is None:
+                found.append("ended with status %d, output ...%r, errors %r" % (status, output[-200:], errors[-500:]))
+            return ending, lines_added(files.data[MEMORY], after.data[MEMORY]), found
+        finally:
+            folder.close()
+
+    results = in_parallel(once, delays)
+    failures = ["after %.3f s: %s" % (delay, text) for delay, (_, _, found) in zip(delays, results) for text in found]
+    return [(ending, kept) for ending, kept, _ in results], failures
