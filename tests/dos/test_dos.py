@@ -14,7 +14,8 @@ test_stops_and_charsets.ChatFolder = dosbox_harness.DosChatFolder
 
 
 class DosDialogueTest(test_dialogue.DialogueTest):
-    pass
+    # A batch file ends at a byte 0x1A, so no such name can be passed through DOSBox's autoexec.
+    test_an_end_mark_in_a_command_line_name_becomes_a_blank = None
 
 
 class DosLargeMemoryTest(test_dialogue.LargeMemoryTest):

@@ -72,11 +72,14 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(without_stamps(self.folder.read("chat.log")), crlf(
             "---<stamp> Guest One", "Guest> hi", "Mellork> ", "---<stamp>", ""))
 
-    def test_an_end_mark_typed_or_in_the_name_becomes_a_blank(self):
+    def test_a_typed_end_mark_becomes_a_blank(self):
         self.folder.run(b"Guest\r\nab\x1acd\r\nbye\r\n")
+        self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "ab cd", ""))
+
+    def test_an_end_mark_in_a_command_line_name_becomes_a_blank(self):
         self.folder.run(b"bye\r\n", args=["x\x1ay"])
-        self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "ab cd", "", "---"))
-        self.assertTrue(without_stamps(self.folder.read("chat.log")).endswith(crlf("---<stamp> X Y", "---<stamp>", "")))
+        self.folder.run(b"bye\r\n", args=["next"])
+        self.assertTrue(without_stamps(self.folder.read("chat.log")).startswith(crlf("---<stamp> X Y", "---<stamp>", "")))
 
     def test_lone_line_feeds_end_lines_and_long_lines_are_cut_at_255_bytes(self):
         self.folder.run(b"Guest\n" + b"x" * 300 + b"\nbye\n")
