@@ -1,12 +1,11 @@
 // The chat program: start the run-time services, then hold one conversation. The conversation ends
 // the process itself, through the farewell, the break key or an error stop.
 #include "conversation/conversation.h"
-#include "conversation/reference_reply.h"
+#include "conversation/engine_choice.h"
 #include "runtime/runtime_start.h"
 
 int main(int argc, char** argv) {
   StartRuntime(argc, argv);
-  static ReferenceReply engine;
-  Conversation conversation(engine);
+  Conversation conversation(StartReplyEngine());
   conversation.Run();
 }

@@ -5,11 +5,18 @@
 
 const char kMemoryFileName[] = "CHATDATA.TXT";
 
+namespace {
+MemoryWatcher* watcher = nullptr;
+}
+
+void WatchMemory(MemoryWatcher* memoryWatcher) { watcher = memoryWatcher; }
+
 void RememberLine(const Text& line) {
   const Channel memoryChannel = FreeChannel();
   OpenForAppending(kMemoryFileName, memoryChannel);
   WriteChannelLine(memoryChannel, line);
   CloseChannel(memoryChannel);
+  if (watcher) watcher->LineRemembered();
 }
 
 Count ReadingPass(MemoryLineStep& step) {

@@ -6,8 +6,18 @@
 
 extern const char kMemoryFileName[];
 
-// Appends the line and a line end.
+// Appends the line and a line end, then tells the watcher, if one is set.
 void RememberLine(const Text& line);
+
+// Told after each line appended by this program, so that a cache of the memory can start reading
+// it only once start-up has made sure that the file exists and nothing of this run is being written.
+class MemoryWatcher {
+ public:
+  virtual ~MemoryWatcher() = default;
+  virtual void LineRemembered() = 0;
+};
+// nullptr stops the watching.
+void WatchMemory(MemoryWatcher* watcher);
 
 class MemoryLineStep {
  public:

@@ -37,6 +37,7 @@ Text LineReader::ReadLine() {
   Text line;
   bool afterLineFeed = false;
   unsigned byte = 0;
+  lastLineEnd_ = LineEnd::None;
   while (Peek(byte)) {
     Consume();
     // A skipped NUL still stands between a LF and a CR, so that CR ends the line.
@@ -45,7 +46,11 @@ Text LineReader::ReadLine() {
       continue;
     }
     if (byte == kCr && !afterLineFeed) {
-      if (Peek(byte) && byte == kLf) Consume();
+      lastLineEnd_ = LineEnd::Cr;
+      if (Peek(byte) && byte == kLf) {
+        Consume();
+        lastLineEnd_ = LineEnd::CrLf;
+      }
       break;
     }
     line.push_back(static_cast<char>(byte));

@@ -29,6 +29,10 @@ class LineReader {
   // How many bytes of the source the lines read so far took, line ends, NUL bytes and all.
   std::uint64_t Consumed() const { return filled_ - (end_ - start_); }
 
+  // How the last line read ended: at the end of the contents, at a CR alone, or at CR LF.
+  enum class LineEnd { None, Cr, CrLf };
+  LineEnd LastLineEnd() const { return lastLineEnd_; }
+
  private:
   static constexpr std::size_t kBufferSize = kFileReadBufferSize;
   bool Peek(unsigned& byte);
@@ -40,4 +44,5 @@ class LineReader {
   std::size_t end_ = 0;
   std::uint64_t filled_ = 0;  // bytes taken from the source so far
   bool ended_ = false;
+  LineEnd lastLineEnd_ = LineEnd::None;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 void MemoryDisk::FailOn(DiskOperation operation, RunError error, int after, std::size_t partialBytes) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   faults_[operation] = Fault{true, error, after, partialBytes};
 }
 
@@ -16,6 +17,7 @@ RunError MemoryDisk::Injected(DiskOperation operation) {
 }
 
 RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::OpenForReading); error != RunError::None) return error;
   if (directories.count(name)) return RunError::PathFileAccessError;
   if (!files.count(name)) return RunError::FileNotFound;
@@ -25,6 +27,7 @@ RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
 }
 
 RunError MemoryDisk::OpenForUpdate(const Text& name, FileId& file) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::OpenForUpdate); error != RunError::None) return error;
   if (directories.count(name)) return RunError::PathFileAccessError;
   files[name];
@@ -35,6 +38,7 @@ RunError MemoryDisk::OpenForUpdate(const Text& name, FileId& file) {
 
 RunError MemoryDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                             std::size_t& got) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::ReadAt); error != RunError::None) return error;
   const Text& contents = Contents(file);
   got = offset >= contents.size() ? 0 : std::min<std::size_t>(length, contents.size() - offset);
@@ -43,6 +47,7 @@ RunError MemoryDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std
 }
 
 RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const Fault fault = faults_[DiskOperation::WriteAt];
   const RunError error = Injected(DiskOperation::WriteAt);
   if (error != RunError::None) length = std::min(length, fault.partialBytes);
@@ -53,22 +58,33 @@ RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data
 }
 
 RunError MemoryDisk::Size(FileId file, std::uint64_t& size) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::Size); error != RunError::None) return error;
   size = Contents(file).size();
   return RunError::None;
 }
 
 RunError MemoryDisk::Truncate(FileId file, std::uint64_t size) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::Truncate); error != RunError::None) return error;
   Contents(file).resize(size);
   return RunError::None;
 }
 
-RunError MemoryDisk::Sync(FileId) { return Injected(DiskOperation::Sync); }
-RunError MemoryDisk::LockExclusive(FileId) { return Injected(DiskOperation::Lock); }
+RunError MemoryDisk::Sync(FileId) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return Injected(DiskOperation::Sync);
+}
+
+RunError MemoryDisk::LockExclusive(FileId) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return Injected(DiskOperation::Lock);
+}
+
 RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
 
 RunError MemoryDisk::Close(FileId file) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(file);
   return Injected(DiskOperation::Close);
 }

@@ -1,8 +1,10 @@
 // An in-memory disk for unit tests: files are texts by name, and any operation can be made to fail
-// at its Nth call with a chosen error, or to write only part of its bytes first.
+// at its Nth call with a chosen error, or to write only part of its bytes first. Its calls may come
+// from several threads, as the memory index is read in parts at once.
 #pragma once
 
 #include <map>
+#include <mutex>
 
 #include "runtime/disk.h"
 
@@ -43,4 +45,5 @@ class MemoryDisk : public Disk {
   std::map<DiskOperation, Fault> faults_;
   std::map<FileId, Text> open_;
   FileId nextId_ = 3;
+  std::mutex mutex_;
 };

@@ -22,7 +22,7 @@ STARTING_FILES = {
 }
 TYPED = crlf("Guest", "hello", "what", "bye")
 ERRORS = {"ENOSPC": 61, "EIO": 57}
-CALL = re.compile(r"^\d+ +(\w+)\(", re.M)
+CALL = re.compile(r"^(\d+) +(\w+)\(", re.M)
 
 
 def strace_works():
@@ -43,13 +43,17 @@ def traced(folder, injection=None, trace="/dev/null"):
 
 
 def calls_on_the_files(files):
-    """How often the clean run makes each system call on the two files."""
+    """How often the clean run makes each system call on the two files, in the thread that makes it
+    most often: strace counts the calls of each thread apart when it injects a failure, and the
+    memory is indexed on a thread beside the program's."""
     folder = ChatFolder()
     try:
         files.put(folder.path)
         trace = folder.path.parent / (folder.path.name + ".trace")
         traced(folder, trace=str(trace))
-        counts = collections.Counter(CALL.findall(trace.read_text()))
+        counts = collections.Counter()
+        for (_, call), count in collections.Counter(CALL.findall(trace.read_text())).items():
+            counts[call] = max(counts[call], count)
         trace.unlink()
         return counts
     finally:

@@ -1,0 +1,55 @@
+// The reply engine for memories of any size: the memory file is indexed beside the program's
+// thread while the user types, kept across exchanges, and every answer is the one the reference
+// algorithm chooses. Where the index would not fit in memory, it answers by the streamed passes.
+// Indexing starts once start-up has appended its "---", when the engine watches the memory file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "conversation/entry_masks.h"
+#include "conversation/memory_cache.h"
+#include "conversation/memory_file.h"
+#include "conversation/reference_reply.h"
+#include "conversation/reply_engine.h"
+#include "runtime/background_job.h"
+
+struct FastReplyOptions {
+  std::uint64_t byteLimit = 0;  // the most that the index may take
+  bool indexBeside = true;      // index on a thread of its own; false indexes at once
+  Count linesPerPart = 1 << 17; // a sweep over more lines is shared among the cores
+};
+
+class FastReply : public ReplyEngine, public MemoryWatcher {
+ public:
+  explicit FastReply(FastReplyOptions options) : options_(options) {}
+
+  // Starts indexing the memory file; the first exchange does it when nobody did before.
+  void StartIndexing();
+  // The first line appended starts the indexing: from then on, until the first answer has been
+  // chosen, nothing of this run writes to the memory.
+  void LineRemembered() override;
+  ReplyChoice ChooseReply(const ReplyQuery& query) override;
+  // True once the index was found too large, so that every answer comes from the streamed passes.
+  bool Streaming() const { return streaming_; }
+  // What the index takes now, 0 without one.
+  std::uint64_t IndexBytes() const { return cache_ ? cache_->Index().BytesUsed() : 0; }
+
+ private:
+  static RunError FailureNow(RunError metBefore);
+  bool CacheUpToDate();
+  bool LoadCache();
+  ReplyChoice FromCache(const ReplyQuery& query);
+
+  FastReplyOptions options_;
+  ReferenceReply reference_;
+  EntryMasks masks_;
+  std::unique_ptr<MemoryCache> cache_;
+  // Written by the background job only, read only after it is done.
+  std::unique_ptr<MemoryCache> loading_;
+  CacheStatus loadStatus_ = CacheStatus::Stopped;
+  bool streaming_ = false;
+  bool indexingStarted_ = false;
+  // Last, so that an ending program stops the job before anything it writes is destroyed.
+  BackgroundJob job_;
+};

@@ -1,0 +1,146 @@
+// Reading the memory file into the index through the same line reader as every reading pass. A
+// large file is cut into stretches read at once: a cut goes after a CR whose byte before is neither
+// a LF nor a NUL, for such a CR ends a line whatever came before it, so a reader that starts after
+// it reads the same lines as one that came from the start.
+#include "conversation/memory_cache.h"
+
+#include "conversation/memory_file.h"
+#include "runtime/file_probe.h"
+#include "runtime/parallel_work.h"
+
+namespace {
+
+constexpr Count kLinesBetweenChecks = 4096;
+constexpr std::uint64_t kTailLength = 64;
+constexpr std::size_t kCutWindow = 1 << 16;
+constexpr unsigned kNul = 0x00, kLf = 0x0A, kCr = 0x0D, kEndMark = 0x1A;
+
+// Where a stretch may start within the bytes, or 0 when nowhere. A CR alone must be followed by a
+// byte of the contents: before an end mark, an appended LF could still join it.
+std::size_t CutIn(const Text& bytes) {
+  for (std::size_t i = 1; i + 1 < bytes.size(); ++i) {
+    const unsigned before = ByteAt(bytes, i - 1);
+    if (ByteAt(bytes, i) != kCr || before == kLf || before == kNul) continue;
+    if (ByteAt(bytes, i + 1) == kLf) return i + 2;
+    if (ByteAt(bytes, i + 1) != kEndMark) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CacheStatus MemoryCache::Fail(RunError error) {
+  failure_ = error;
+  return CacheStatus::Failed;
+}
+
+CacheStatus MemoryCache::Load(const KeepGoing& keepGoing) {
+  std::uint64_t size = 0;
+  const RunError error = ProbeFileSize(kMemoryFileName, size);
+  if (error != RunError::None) return Fail(error);
+  if (size > byteLimit_) return CacheStatus::TooBig;
+  List<std::uint64_t> cuts;
+  const RunError cutError = Cuts(size, cuts);
+  if (cutError != RunError::None) return Fail(cutError);
+  if (cuts.size() > 2) return LoadInParts(cuts, keepGoing);
+  return Take(ReadStretch(index_, 0, FileRangeSource::kFileEnd, byteLimit_, keepGoing));
+}
+
+CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
+  std::uint64_t size = 0;
+  RunError error = ProbeFileSize(kMemoryFileName, size);
+  if (error != RunError::None) return Fail(error);
+  if (size < resume_) return CacheStatus::Changed;
+  Text tailNow;
+  error = ReadFileBytes(kMemoryFileName, resume_ - tail_.size(), tail_.size(), tailNow);
+  if (error != RunError::None) return Fail(error);
+  if (tailNow != tail_) return CacheStatus::Changed;
+  return Take(ReadStretch(index_, resume_, FileRangeSource::kFileEnd, byteLimit_, keepGoing));
+}
+
+// The stretches start at 0, at each cut, and the last one runs to the end of the file as it then is.
+RunError MemoryCache::Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const {
+  std::uint64_t parts = size / minPartBytes_;
+  if (parts > parts_) parts = parts_;
+  cuts.assign(1, 0);
+  for (std::uint64_t part = 1; part < parts; ++part) {
+    const std::uint64_t near = size / parts * part;
+    Text bytes;
+    const RunError error = ReadFileBytes(kMemoryFileName, near, kCutWindow, bytes);
+    if (error != RunError::None) return error;
+    const std::size_t cut = CutIn(bytes);
+    if (cut != 0 && near + cut > cuts.back()) cuts.push_back(near + cut);
+  }
+  cuts.push_back(FileRangeSource::kFileEnd);
+  return RunError::None;
+}
+
+// The stretches are indexed at once, then joined in file order; an end mark 0x1A in one of them
+// ends the memory there.
+CacheStatus MemoryCache::LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing) {
+  const std::size_t parts = cuts.size() - 1;
+  List<MemoryIndex> stretches(parts);
+  List<Reading> readings(parts);
+  InParallel(parts, [&](std::size_t part) {
+    readings[part] = ReadStretch(stretches[part], cuts[part], cuts[part + 1], byteLimit_ / parts, keepGoing);
+  });
+  index_.ReserveFor(stretches);
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (readings[part].status != CacheStatus::Ready) return Take(readings[part]);
+    index_.Append(stretches[part]);
+    if (readings[part].endMarkMet || part + 1 == parts) return Take(readings[part]);
+  }
+  return CacheStatus::Ready;
+}
+
+MemoryCache::Reading MemoryCache::ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to,
+                                              std::uint64_t byteLimit, const KeepGoing& keepGoing) const {
+  FileRangeSource source(kMemoryFileName, from, to);
+  LineReader reader(source);
+  Reading reading;
+  reading.resume = from;
+  Count sinceCheck = 0;
+  while (!reader.AtEnd()) {
+    const std::uint64_t start = from + reader.Consumed();
+    const Text line = reader.ReadLine();
+    const LineReader::LineEnd end = reader.LastLineEnd();
+    // A CR alone at the end of a stretch that another follows is settled: the cut took its LF.
+    const bool crAtEnd = end == LineReader::LineEnd::Cr && reader.AtEnd();
+    if (end == LineReader::LineEnd::None || (crAtEnd && from + reader.Consumed() != to)) {
+      reading.pending = true;
+      break;
+    }
+    into.AddLine(start, line);
+    reading.resume = from + reader.Consumed();
+    if (++sinceCheck < kLinesBetweenChecks) continue;
+    sinceCheck = 0;
+    if (!keepGoing()) reading.status = CacheStatus::Stopped;
+    if (into.BytesUsed() > byteLimit || into.NearlyFull()) reading.status = CacheStatus::TooBig;
+    if (reading.status != CacheStatus::Ready) return reading;
+  }
+  reading.endMarkMet = from + reader.Consumed() != to;
+  if (source.Failure() != RunError::None) {
+    reading.status = CacheStatus::Failed;
+    reading.failure = source.Failure();
+  }
+  return reading;
+}
+
+CacheStatus MemoryCache::Take(const Reading& reading) {
+  if (reading.status == CacheStatus::Failed) return Fail(reading.failure);
+  if (reading.status != CacheStatus::Ready) return reading.status;
+  resume_ = reading.resume;
+  pending_ = reading.pending;
+  if (index_.BytesUsed() > byteLimit_) return CacheStatus::TooBig;
+  const std::uint64_t tailStart = resume_ < kTailLength ? 0 : resume_ - kTailLength;
+  const RunError error = ReadFileBytes(kMemoryFileName, tailStart, resume_ - tailStart, tail_);
+  return error == RunError::None ? CacheStatus::Ready : Fail(error);
+}
+
+RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
+  Count knownLine = 0;
+  FileRangeSource source(kMemoryFileName, index_.KnownStart(lineNo, knownLine));
+  LineReader reader(source);
+  for (; knownLine <= lineNo; ++knownLine) line = reader.ReadLine();
+  return source.Failure();
+}

@@ -1,0 +1,65 @@
+// The memory file held in the memory index across exchanges. The file only grows while the program
+// runs, so each exchange reads just what was appended since the last one; a file that was cut or
+// rewritten before the point already read is reported, so that it is loaded again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "conversation/memory_index.h"
+#include "runtime/run_error.h"
+
+enum class CacheStatus { Ready, Failed, TooBig, Stopped, Changed };
+
+class MemoryCache {
+ public:
+  // keepGoing is asked every few thousand lines; false abandons the reading.
+  using KeepGoing = std::function<bool()>;
+
+  static constexpr std::uint64_t kMinPartBytes = 1 << 22;
+
+  // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
+  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes)
+      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes) {}
+
+  // Reads the whole file. TooBig when the index would outgrow the byte limit.
+  CacheStatus Load(const KeepGoing& keepGoing);
+  // Reads what was appended since the last reading.
+  CacheStatus CatchUp(const KeepGoing& keepGoing);
+
+  // The number of lines N that a reading pass would find now.
+  Count LineCount() const { return index_.LineCount() + (pending_ ? 1 : 0); }
+  const MemoryIndex& Index() const { return index_; }
+  // Line lineNo, 1 <= lineNo <= LineCount() - 1, read from the file.
+  RunError FetchLine(Count lineNo, Text& line) const;
+  RunError Failure() const { return failure_; }
+
+ private:
+  // What reading a stretch of the file found: where its last settled line ends, and whether a last
+  // line still open or an end mark 0x1A ended it.
+  struct Reading {
+    CacheStatus status = CacheStatus::Ready;
+    RunError failure = RunError::None;
+    std::uint64_t resume = 0;
+    bool pending = false;
+    bool endMarkMet = false;
+  };
+  Reading ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to, std::uint64_t byteLimit,
+                      const KeepGoing& keepGoing) const;
+  RunError Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const;
+  CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
+  CacheStatus Take(const Reading& reading);
+  CacheStatus Fail(RunError error);
+
+  std::uint64_t byteLimit_;
+  std::size_t parts_;
+  std::uint64_t minPartBytes_;
+  MemoryIndex index_;
+  // Where the first line that appending can still change starts: the last line when it has no line
+  // end yet, or a CR alone that a LF may still join. Such a line is counted but not indexed: as
+  // line N it is never an answer and never scores one.
+  std::uint64_t resume_ = 0;
+  bool pending_ = false;
+  Text tail_;  // the bytes just before resume_, to notice a rewritten file
+  RunError failure_ = RunError::None;
+};
