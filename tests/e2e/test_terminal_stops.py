@@ -1,8 +1,10 @@
 """The stops on a terminal: Ctrl+C at the prompt and while an answer is chosen, the key prompt, the
 termination signals, Ctrl+Z outside a read, and the terminal settings given back on every way out."""
 import os
+import shlex
 import signal
 import subprocess
+import tempfile
 import unittest
 
 from harness import ChatFolder, crlf, without_stamps
@@ -13,10 +15,25 @@ AROUND = 'stty -g; "$0" "$@"; echo "status=$?"; stty -g'
 
 
 def write_big_memory(folder):
-    """A memory that takes a few seconds to search: the break has time to come in the middle."""
+    """A memory that takes a second or more to search in the streamed passes: the break has time to
+    come in the middle."""
     words = ["apple", "river", "stone", "cloud", "green", "happy", "quick", "table"]
     lines = ["%s %s %d" % (words[i % 8], words[i * 7 % 8], i) for i in range(1_000_000)]
     folder.write("CHATDATA.TXT", crlf("---", *lines))
+
+
+def without_room_for_an_index(test):
+    """A shell that runs the program seeing almost no free memory (its own /proc/meminfo in a private
+    mount namespace), so that it answers by the streamed passes. The index, built beside while the
+    name is typed, would answer in milliseconds: too soon for a break to land in the middle."""
+    meminfo = tempfile.NamedTemporaryFile("w", prefix="meminfo-")
+    test.addCleanup(meminfo.close)
+    meminfo.write("MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n")
+    meminfo.flush()
+    mount = "mount --bind %s /proc/meminfo" % shlex.quote(meminfo.name)
+    if subprocess.run(["unshare", "-m", "/bin/sh", "-c", mount], capture_output=True).returncode != 0:
+        test.skipTest("no private mount namespace may be made here")
+    return "exec unshare -m /bin/sh -c %s \"$0\" \"$@\"" % shlex.quote(mount + ' && exec "$0" "$@"')
 
 
 class BreakTest(unittest.TestCase):
@@ -45,7 +62,7 @@ class BreakTest(unittest.TestCase):
     def test_ctrl_c_while_the_answer_is_chosen_stops_before_it_is_shown_or_remembered(self):
         write_big_memory(self.folder)
         size = len(self.folder.read("CHATDATA.TXT"))
-        terminal = self.terminal()
+        terminal = self.terminal(shell=without_room_for_an_index(self))
         start_dialogue(terminal)
         terminal.type("apple river\r")
         terminal.wait_for(lambda: terminal.cursor() == (5, 0), "the line end after the typed line")

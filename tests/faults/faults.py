@@ -21,6 +21,8 @@ FILES = (MEMORY, TRANSCRIPT)
 STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
 REPORT = re.compile(rb"\r\n[^\r\n]+ in line 0 of module MELLORK  at address 1000:00([0-9A-F]{2})\r\n\Z")
 WORKERS = min(8, len(os.sched_getaffinity(0)))
+# How often a run signalled too late for its moment is timed again (signal_at_moments).
+RETIMINGS = 2
 
 
 def dialogue(exchanges, name="Guest", first=0):
@@ -126,15 +128,24 @@ def start(folder, args=(), env=None, **popen):
 
 
 def signalled(files, typed, signum, delay):
-    """Starts the dialogue in a new folder holding the files and sends the signal after the delay."""
+    """Starts the dialogue in a new folder holding the files and sends the signal after the delay.
+    Also gives the run's duration when it ended before the signal was sent, else None."""
     folder = ChatFolder()
     files.put(folder.path)
+    started = time.monotonic()
     process = start(folder)
-    timer = threading.Timer(delay, process.send_signal, [signum])
+    sent = threading.Event()
+
+    def send():
+        process.send_signal(signum)
+        sent.set()
+    timer = threading.Timer(delay, send)
     timer.start()
     output, errors = process.communicate(typed, timeout=120)
     timer.cancel()
-    return folder, output, errors, process.returncode
+    timer.join()
+    unsignalled = None if sent.is_set() else time.monotonic() - started
+    return folder, output, errors, process.returncode, unsignalled
 
 
 def next_run_failures(folder, before):
@@ -155,20 +166,33 @@ def signal_at_moments(files, typed, signum, moments, outcome):
     outcome(status, output) names how a run ended, or gives None when that ending is wrong.
     Returns each run's ending and the lines its memory gained, and the failures found."""
     reference = Reference.of(files, typed, timings=5)
-    delays = [moment * reference.duration for moment in moments]
 
-    def once(delay):
-        folder, output, errors, status = signalled(files, typed, signum, delay)
+    def attempt(delay):
+        folder, output, errors, status, unsignalled = signalled(files, typed, signum, delay)
         try:
             ending = outcome(status, output)
             after = Files.of(folder.path)
             found = reference.failures(after) + next_run_failures(folder, after)
             if ending is None:
                 found.append("ended with status %d, output ...%r, errors %r" % (status, output[-200:], errors[-500:]))
-            return ending, lines_added(files.data[MEMORY], after.data[MEMORY]), found
+            found = ["after %.3f s: %s" % (delay, text) for text in found]
+            return ending, lines_added(files.data[MEMORY], after.data[MEMORY]), found, unsignalled
         finally:
             folder.close()
 
-    results = in_parallel(once, delays)
-    failures = ["after %.3f s: %s" % (delay, text) for delay, (_, _, found) in zip(delays, results) for text in found]
+    # The clean run was timed on a machine that may be busier or idler now. A run that ended before
+    # its signal though its moment lies inside the run has just shown how long a run takes now: it
+    # goes again at the same moment of that duration. Every attempt's files are checked.
+    def once(moment):
+        delay, failures = moment * reference.duration, []
+        for _ in range(RETIMINGS + 1):
+            ending, kept, found, unsignalled = attempt(delay)
+            failures += found
+            if unsignalled is None or moment >= 1:
+                break
+            delay = moment * unsignalled
+        return ending, kept, failures
+
+    results = in_parallel(once, moments)
+    failures = [text for _, _, found in results for text in found]
     return [(ending, kept) for ending, kept, _ in results], failures

@@ -1,6 +1,7 @@
 """SIGINT, SIGTERM and SIGHUP at random moments of a long dialogue. SIGINT is the break stop:
-"*Break*" and status 0. SIGTERM and SIGHUP end the run with status 128 + the signal once the console
-layer handles them; until then they end it by their default action. Every ending keeps whole lines."""
+"*Break*" and status 0. SIGTERM and SIGHUP end the run with status 128 + the signal. A signal that
+comes before the program has taken it over ends it by its default action, with nothing shown. Every
+ending keeps whole lines."""
 import random
 import signal
 import sys
@@ -31,7 +32,13 @@ def termination_outcome(signum, default_action_allowed=True):
     endings = {128 + signum: "stopped", 0: "finished"}
     if default_action_allowed:
         endings[-signum] = "default action"
-    return lambda status, output: endings.get(status)
+
+    def outcome(status, output):
+        # As for SIGINT: the program takes the signal over before it shows anything.
+        if status == -signum and output == b"":
+            return "before the handler"
+        return endings.get(status)
+    return outcome
 
 
 def handles_termination(signum):
