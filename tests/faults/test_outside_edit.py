@@ -1,0 +1,117 @@
+"""Another program edits the memory while the chat program waits at the prompt: it appends, puts lines
+in, cuts, changes a line in place, puts an end mark in or rewrites the whole file. The index the
+program keeps must follow every edit: each answer, and both files, are those of a run that has no room
+for an index and so answers by the streamed passes, reading the file afresh in every exchange."""
+import os
+import select
+import subprocess
+import tempfile
+import time
+import unittest
+
+from faults import MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, crlf, environment, without_stamps
+
+PROMPT = b"Guest> "
+
+
+def put_in_after_first_line(memory, lines):
+    cut = memory.index(b"\r\n") + 2
+    return memory[:cut] + lines + memory[cut:]
+
+
+def last_line_changed_in_place(memory):
+    start = memory.rindex(b"\r\n", 0, len(memory) - 2) + 2
+    return memory[:start] + b"z" * (len(memory) - 2 - start) + b"\r\n"
+
+
+# Before each exchange: what the other program does to the memory (None: nothing), and the line typed.
+SCRIPT = [
+    (lambda m: m + crlf("zebra crossing", "stripes on the road", "---"), b"zebra crossing"),  # while indexing
+    (None, b"What are you doing?"),
+    (lambda m: m + crlf("pear tree", "pears grow on trees", "---"), b"pear tree"),
+    (lambda m: m + b"apple without an end", b"apple"),
+    (lambda m: put_in_after_first_line(m, crlf("giraffe neck", "long necks reach the leaves")), b"giraffe neck"),
+    (lambda m: m[:len(m) // 2], b"zebra crossing"),
+    (last_line_changed_in_place, b"Hello there"),
+    (lambda m: put_in_after_first_line(m, b"\x1a"), b"Hello there"),
+    (lambda m: crlf("---", "elephant ears", "big ears hear everything", "Hi!", "Hi, elephant."), b"elephant ears"),
+    (lambda m: m + crlf("hi elephant", "the elephant waves", "---"), b"Hi elephant"),
+]
+# A line changed in place far from the end, the size kept: the index does not see it yet.
+SAME_SIZE_EDIT = (lambda m: m.replace(b"elephant ears", b"kiwi of mine!", 1), b"kiwi of mine")
+
+
+def without_room_for_an_index(meminfo):
+    """The command that runs the program seeing almost no free memory: its own /proc/meminfo in a
+    private mount namespace."""
+    mount = 'mount --bind "$1" /proc/meminfo && shift && exec "$@"'
+    return ["unshare", "-m", "/bin/sh", "-c", mount, "sh", meminfo, PROGRAM]
+
+
+def talk(command, script):
+    """Runs the script in a new folder over the starter memory; gives the output and both files."""
+    folder = ChatFolder()
+    try:
+        folder.write(MEMORY, STARTER)
+        program = subprocess.Popen(command, cwd=folder.path, env=environment(), stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        shown = b""
+
+        def wait_for_prompt(count):
+            nonlocal shown
+            deadline = time.monotonic() + 60
+            while shown.count(PROMPT) < count and time.monotonic() < deadline:
+                if select.select([program.stdout], [], [], 1)[0]:
+                    part = os.read(program.stdout.fileno(), 4096)
+                    if not part:
+                        break
+                    shown += part
+            assert shown.count(PROMPT) >= count, shown[-300:]
+
+        program.stdin.write(crlf("Guest"))
+        program.stdin.flush()
+        for exchange, (edit, line) in enumerate(script, 1):
+            wait_for_prompt(exchange)
+            if edit:
+                path = folder.path / MEMORY
+                path.write_bytes(edit(path.read_bytes()))
+            program.stdin.write(crlf(line))
+            program.stdin.flush()
+        wait_for_prompt(len(script) + 1)
+        rest, errors = program.communicate(crlf("bye"), timeout=60)
+        assert program.returncode == 0, (program.returncode, rest[-300:], errors[-2000:])
+        return shown + rest, folder.read(MEMORY), without_stamps(folder.read(TRANSCRIPT))
+    finally:
+        folder.close()
+
+
+class OutsideEditTest(unittest.TestCase):
+    def indexed_and_streamed(self, script):
+        with tempfile.NamedTemporaryFile("w", prefix="meminfo-") as meminfo:
+            meminfo.write("MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n")
+            meminfo.flush()
+            command = without_room_for_an_index(meminfo.name)
+            if subprocess.run(command[:-1] + ["true"], capture_output=True).returncode != 0:
+                self.skipTest("no private mount namespace may be made here")
+            streamed = talk(command, script)
+        return talk([PROGRAM], script), streamed
+
+    def test_the_index_follows_every_edit_made_between_two_exchanges(self):
+        indexed, streamed = self.indexed_and_streamed(SCRIPT)
+        self.assertEqual(indexed[0].split(b"\r\n"), streamed[0].split(b"\r\n"))
+        self.assertEqual(indexed[1:], streamed[1:])
+        # The edits are seen at all: answers come from the lines they brought.
+        for brought in (b"stripes on the road", b"pears grow on trees", b"long necks reach the leaves",
+                        b"big ears hear everything", b"the elephant waves"):
+            self.assertIn(b"Mellork> " + brought, streamed[0])
+
+    # Known gap: the index looks for outside changes only at the size and the bytes before its end,
+    # so it answers from the old line. Drop the mark once the engine notices such an edit.
+    @unittest.expectedFailure
+    def test_the_index_follows_a_line_changed_in_place_far_from_the_end(self):
+        indexed, streamed = self.indexed_and_streamed(SCRIPT + [SAME_SIZE_EDIT])
+        self.assertEqual(indexed[0].split(b"\r\n"), streamed[0].split(b"\r\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
