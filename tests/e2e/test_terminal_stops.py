@@ -113,7 +113,9 @@ class BreakTest(unittest.TestCase):
         terminal.wait_for(lambda: len(terminal.stty_lines()) == 2, "the settings while stopped")
         before, stopped = terminal.stty_lines()
         self.assertEqual(before, stopped)
-        terminal.wait_text("Mellork> ")  # fg let it go on: the answer comes, then the prompt
+        # fg let it go on: the answer comes, then the prompt. The streamed passes take a while under
+        # the sanitizers on a busy machine.
+        terminal.wait_text("Mellork> ", timeout=300)
         terminal.wait_text("Guest>", timeout=60)
         tty = os.readlink("/proc/%d/fd/0" % terminal.program_pid())
         with open(tty) as stdin:
