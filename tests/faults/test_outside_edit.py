@@ -1,7 +1,6 @@
-"""Another program edits the memory while the chat program waits at the prompt: it appends, puts lines
-in, cuts, changes a line in place, puts an end mark in or rewrites the whole file. The index the
-program keeps must follow every edit: each answer, and both files, are those of a run that has no room
-for an index and so answers by the streamed passes, reading the file afresh in every exchange."""
+"""Another program edits the memory while the chat program waits at the prompt. The program's index
+must follow every edit: each answer, and both files, as in a run with no room for an index, which
+answers by the streamed passes and so reads the file afresh in every exchange."""
 import os
 import select
 import subprocess
