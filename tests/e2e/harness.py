@@ -88,3 +88,18 @@ def environment(locale="C", **extra):
 def without_stamps(data):
     """The transcript with every date and time replaced by a fixed text, for exact comparison."""
     return re.sub(STAMP, b"<stamp>", data)
+
+
+def without_room_for_an_index(test):
+    """The start of a command that runs the program, named after it, seeing almost no free memory: its
+    own /proc/meminfo in a private mount namespace. The program then answers by the streamed passes,
+    which read the whole memory in every exchange; the test skips where no such namespace may be made."""
+    meminfo = tempfile.NamedTemporaryFile("w", prefix="meminfo-")
+    test.addCleanup(meminfo.close)
+    meminfo.write("MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n")
+    meminfo.flush()
+    prefix = ["unshare", "-m", "/bin/sh", "-c", 'mount --bind "$1" /proc/meminfo && shift && exec "$@"', "sh",
+              meminfo.name]
+    if subprocess.run(prefix + ["true"], capture_output=True).returncode != 0:
+        test.skipTest("no private mount namespace may be made here")
+    return prefix

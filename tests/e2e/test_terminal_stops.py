@@ -4,10 +4,9 @@ import os
 import shlex
 import signal
 import subprocess
-import tempfile
 import unittest
 
-from harness import ChatFolder, crlf, without_stamps
+from harness import ChatFolder, crlf, without_room_for_an_index, without_stamps
 from terminal_harness import KEY_PROMPT, Terminal, press_any_key, start_dialogue
 
 # The shell shows the terminal settings before and after the program, and the program's status.
@@ -22,18 +21,10 @@ def write_big_memory(folder):
     folder.write("CHATDATA.TXT", crlf("---", *lines))
 
 
-def without_room_for_an_index(test):
-    """A shell command that runs the program seeing almost no free memory (its own /proc/meminfo in a
-    private mount namespace), so that it answers by the streamed passes. The index, built beside while
-    the name is typed, would answer in milliseconds: too soon for a key to land in the middle."""
-    meminfo = tempfile.NamedTemporaryFile("w", prefix="meminfo-")
-    test.addCleanup(meminfo.close)
-    meminfo.write("MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n")
-    meminfo.flush()
-    mount = "mount --bind %s /proc/meminfo" % shlex.quote(meminfo.name)
-    if subprocess.run(["unshare", "-m", "/bin/sh", "-c", mount], capture_output=True).returncode != 0:
-        test.skipTest("no private mount namespace may be made here")
-    return "unshare -m /bin/sh -c %s \"$0\" \"$@\"" % shlex.quote(mount + ' && exec "$0" "$@"')
+def streamed(test):
+    """The program run by the streamed passes, for the shell: the index, built beside while the name
+    is typed, would answer in milliseconds, too soon for a key to land in the middle."""
+    return " ".join(shlex.quote(word) for word in without_room_for_an_index(test)) + ' "$0" "$@"'
 
 
 class BreakTest(unittest.TestCase):
@@ -62,7 +53,7 @@ class BreakTest(unittest.TestCase):
     def test_ctrl_c_while_the_answer_is_chosen_stops_before_it_is_shown_or_remembered(self):
         write_big_memory(self.folder)
         size = len(self.folder.read("CHATDATA.TXT"))
-        terminal = self.terminal(shell="exec " + without_room_for_an_index(self))
+        terminal = self.terminal(shell="exec " + streamed(self))
         start_dialogue(terminal)
         terminal.type("apple river\r")
         terminal.wait_for(lambda: terminal.cursor() == (5, 0), "the line end after the typed line")
@@ -103,7 +94,7 @@ class BreakTest(unittest.TestCase):
 
     def test_ctrl_z_outside_a_read_gives_the_terminal_back_until_the_program_goes_on(self):
         write_big_memory(self.folder)
-        run = without_room_for_an_index(self)
+        run = streamed(self)
         terminal = self.terminal(shell='stty -g; %s; echo "stopped=$?"; stty -g; fg' % run, job_control=True)
         start_dialogue(terminal)
         terminal.type("apple river\r")

@@ -4,11 +4,11 @@ answers by the streamed passes and so reads the file afresh in every exchange.""
 import os
 import select
 import subprocess
-import tempfile
 import time
 import unittest
 
 from faults import MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, crlf, environment, without_stamps
+from harness import without_room_for_an_index
 
 PROMPT = b"Guest> "
 
@@ -38,13 +38,6 @@ SCRIPT = [
 ]
 # A line changed in place far from the end, the size kept: the index does not see it yet.
 SAME_SIZE_EDIT = (lambda m: m.replace(b"elephant ears", b"kiwi of mine!", 1), b"kiwi of mine")
-
-
-def without_room_for_an_index(meminfo):
-    """The command that runs the program seeing almost no free memory: its own /proc/meminfo in a
-    private mount namespace."""
-    mount = 'mount --bind "$1" /proc/meminfo && shift && exec "$@"'
-    return ["unshare", "-m", "/bin/sh", "-c", mount, "sh", meminfo, PROGRAM]
 
 
 def talk(command, script):
@@ -86,13 +79,7 @@ def talk(command, script):
 
 class OutsideEditTest(unittest.TestCase):
     def indexed_and_streamed(self, script):
-        with tempfile.NamedTemporaryFile("w", prefix="meminfo-") as meminfo:
-            meminfo.write("MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n")
-            meminfo.flush()
-            command = without_room_for_an_index(meminfo.name)
-            if subprocess.run(command[:-1] + ["true"], capture_output=True).returncode != 0:
-                self.skipTest("no private mount namespace may be made here")
-            streamed = talk(command, script)
+        streamed = talk(without_room_for_an_index(self) + [PROGRAM], script)
         return talk([PROGRAM], script), streamed
 
     def test_the_index_follows_every_edit_made_between_two_exchanges(self):
