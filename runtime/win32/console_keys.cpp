@@ -32,11 +32,14 @@ bool IsModifierOrLock(WORD virtualKey) {
   }
 }
 
+// Alt with a key gives no character on the PC keyboard; Ctrl with Alt is AltGr, which does.
+bool IsAltChord(DWORD state) {
+  return (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
+}
+
 // A digit of the keypad typed with Alt held, as the keypad sends it with Num Lock on or off.
 bool IsAltKeypadDigit(const KEY_EVENT_RECORD& event) {
-  const DWORD state = event.dwControlKeyState;
-  if ((state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) == 0 || (state & ENHANCED_KEY) != 0) return false;
-  if ((state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0) return false;
+  if (!IsAltChord(event.dwControlKeyState) || (event.dwControlKeyState & ENHANCED_KEY) != 0) return false;
   switch (event.wVirtualKeyCode) {
     case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
     case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
@@ -62,8 +65,8 @@ Key ControlKey(unsigned char byte) {
 std::optional<Key> CharacterKeyFor(wchar_t unit) {
   if (unit >= 0xDC00 && unit <= 0xDFFF) return std::nullopt;
   if (unit < 0x20 || unit == 0x7F) return ControlKey(static_cast<unsigned char>(unit));
-  unsigned char byte = 0;
   if (unit >= 0xD800 && unit <= 0xDBFF) return Key{KeyName::Refused};
+  unsigned char byte = 0;
   if (!UnicodeToCp866(static_cast<char32_t>(unit), byte)) return Key{KeyName::Refused};
   return CharacterKey(byte);
 }
@@ -79,7 +82,7 @@ std::optional<Key> TranslateKeyEvent(const KEY_EVENT_RECORD& event) {
   }
   if (IsAltKeypadDigit(event)) return std::nullopt;
   if (const std::optional<KeyName> name = EditingKey(event.wVirtualKeyCode)) return Key{*name};
-  if (unit != 0) return CharacterKeyFor(unit);
+  if (unit != 0 && !IsAltChord(event.dwControlKeyState)) return CharacterKeyFor(unit);
   if (IsModifierOrLock(event.wVirtualKeyCode)) return std::nullopt;
   return Key{KeyName::Other};
 }

@@ -67,6 +67,7 @@ TEST(ConsoleKeys, EventsBecomeTheKeysOfTheLineEditor) {
       {"Alt+keypad digit, Num Lock on", true, VK_NUMPAD1, 0, kAlt | NUMLOCK_ON, kNoKey},
       {"Alt+keypad digit, Num Lock off", true, VK_END, 0, kAlt, kNoKey},
       {"Alt let go after keypad digits", false, VK_MENU, L'\u00B0', 0, CharacterKey(0xF8)},
+      {"Alt+letter", true, 'O', L'o', kAlt, Key{KeyName::Other}},
       {"Alt let go alone", false, VK_MENU, 0, 0, kNoKey},
   };
   for (const KeyCase& c : cases) {

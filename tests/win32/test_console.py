@@ -1,0 +1,88 @@
+"""The Windows build on wine's console, driven through a pseudo-terminal that wine turns into key
+events and draws the console on: the start-up screen, the editing keys, typed Cyrillic, Ctrl+C at
+the prompt, and typing on the console with the output redirected."""
+import pathlib
+import sys
+import termios
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+
+from harness import ChatFolder, crlf, without_stamps  # noqa: E402
+from terminal_harness import KEY_PROMPT, Terminal, press_any_key, start_dialogue  # noqa: E402
+
+LEFT, HOME, END, INSERT, DELETE = "\x1b[D", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~"
+
+
+class ConsoleTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = ChatFolder()
+        self.addCleanup(self.folder.close)
+        self.folder.write("CHATDATA.TXT", crlf("---", "hello", "Hi there!", "---", "привет", "Здравствуй, Ёжик!"))
+
+    def terminal(self, **options):
+        terminal = Terminal(self.folder, **options)
+        self.addCleanup(terminal.close)
+        return terminal
+
+    def test_the_start_up_screen_an_edited_line_and_its_answer(self):
+        terminal = self.terminal()
+        start_dialogue(terminal, "Guest One")
+        terminal.type("hxlo" + HOME + "\x1b[C" + "e" + INSERT + "l" + END + "!" + "\x7f" + "\r")
+        terminal.wait_text("Mellork> Hi there!")
+        self.assertEqual(terminal.rows()[:6], [
+            "Mellork build #97, compiled on 09.03.03", "Enter your name: Guest One", "<<TO EXIT, ENTER BYE>>",
+            "Hi..", "Guest> hello", "Mellork> Hi there!"])
+        self.assertEqual(terminal.colours(0, 10), {("white", True, "default")})
+        self.assertEqual(terminal.colours(5, 18), {("green", False, "default")})
+        terminal.type("junk")
+        terminal.wait_text("Guest> junk")
+        terminal.type("\x1b")  # alone: wine takes Esc and a key at once for Alt with that key
+        terminal.wait_for(lambda: terminal.rows()[6] == "Guest>", "the erased line")
+        terminal.type("при€вет\r")  # the euro sign has no form in code page 866
+        terminal.wait_text("Mellork> Здравствуй, Ёжик!")
+        self.assertIn("Guest> привет", terminal.rows())
+        terminal.type("bye\r")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertIn(crlf("Guest> hello", "Mellork> Hi there!", "Guest> привет"),
+                      without_stamps(self.folder.read("chat.log")))
+
+    def test_ctrl_c_breaks_after_the_typed_text_and_waits_for_a_key(self):
+        terminal = self.terminal()
+        start_dialogue(terminal)
+        terminal.type("hello" + HOME)
+        terminal.wait_for(lambda: terminal.cursor() == (4, 7), "the cursor at the line's start")
+        terminal.type("\x03")
+        terminal.wait_text(KEY_PROMPT)
+        self.assertEqual(terminal.rows()[4:6], ["Guest> hello*Break*", KEY_PROMPT])
+        press_any_key(terminal, "q")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertNotIn("q", "\n".join(terminal.rows()))
+
+    def test_typing_on_the_console_with_output_redirected_writes_what_redirected_input_would(self):
+        terminal = self.terminal(shell='exec "$0" "$@" > out.txt')
+        # Keys typed before wine's console takes the terminal over would be echoed by the terminal.
+        terminal.wait_for(lambda: not termios.tcgetattr(terminal.child.child_fd)[3] & termios.ECHO, "no echo")
+        terminal.type("Guest\r")
+        terminal.type("helo" + LEFT + "lo\r")
+        terminal.wait_text("hello")
+        terminal.type("bye\r")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual(terminal.rows()[:3], ["Guest", "hello", "bye"])
+        self.assertEqual(self.folder.read("out.txt"), crlf(
+            "Mellork build #97, compiled on 09.03.03", "Enter your name: Guest", "<<TO EXIT, ENTER BYE>>",
+            "Hi..", "Guest> hello", "Mellork> Hi there!", "Guest> bye"))
+
+    def test_redirected_input_on_the_console_screen_is_shown_in_colour_without_the_key_prompt(self):
+        self.folder.write("in.txt", crlf("Guest", "hello\x01"))
+        terminal = self.terminal(shell='exec "$0" "$@" < in.txt')
+        self.assertEqual(terminal.finish(), 255)
+        rows = terminal.rows()
+        self.assertEqual(rows[4:8], ["Guest> hello☺", "Mellork> Hi there!", "Guest>",
+                                     "Input past end of file in line 0 of module MELLORK  at address 1000:003E"])
+        self.assertEqual(terminal.colours(0, 10), {("white", True, "default")})
+        self.assertNotIn("Hit any key", "\n".join(rows))
+
+
+if __name__ == "__main__":
+    unittest.main()
