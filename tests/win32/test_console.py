@@ -47,6 +47,24 @@ class ConsoleTest(unittest.TestCase):
         self.assertIn(crlf("Guest> hello", "Mellork> Hi there!", "Guest> привет"),
                       without_stamps(self.folder.read("chat.log")))
 
+    def test_a_line_of_255_bytes_wraps_at_the_console_width_also_where_the_console_scrolls(self):
+        terminal = self.terminal(rows=7)
+        start_dialogue(terminal)
+        typed = "".join("%03d-" % i for i in range(65))  # 260 bytes: each number says where it stands
+        line = typed[:255]
+        rows = lambda: [("Guest> " + line)[i:i + 80] for i in range(0, 7 + len(line), 80)]
+        terminal.type(typed)
+        terminal.wait_for(lambda: terminal.rows()[3:] == rows(), "the wrapped line, scrolled up by one row")
+        self.assertEqual(terminal.cursor(), (6, (7 + 255) % 80))
+        terminal.type(HOME + "AB")
+        line = "AB" + line[2:]
+        terminal.wait_for(lambda: terminal.rows()[3:] == rows() and terminal.cursor() == (3, 9), "the edited line")
+        terminal.type("\r")
+        terminal.wait_text("Mellork>")
+        terminal.type("bye\r")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertIn(b"Guest> " + line.encode() + b"\r\n", self.folder.read("chat.log"))
+
     def test_ctrl_c_breaks_after_the_typed_text_and_waits_for_a_key(self):
         terminal = self.terminal()
         start_dialogue(terminal)
