@@ -36,7 +36,8 @@ void Win32ConsoleKeyboard::TakeEvents() {
     const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
     const std::optional<Key> key = TranslateKeyEvent(event);
     if (!key) continue;
-    for (WORD repeat = 0; repeat < (event.wRepeatCount > 0 ? event.wRepeatCount : 1); ++repeat) keys_.push_back(*key);
+    const WORD repeats = event.wRepeatCount > 0 ? event.wRepeatCount : 1;
+    keys_.insert(keys_.end(), repeats, *key);
   }
 }
 

@@ -34,7 +34,8 @@ bool IsModifierOrLock(WORD virtualKey) {
 
 // Alt with a key gives no character on the PC keyboard; Ctrl with Alt is AltGr, which does.
 bool IsAltChord(DWORD state) {
-  return (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
+  const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  return alt && (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
 }
 
 // A digit of the keypad typed with Alt held, as the keypad sends it with Num Lock on or off.

@@ -3,6 +3,8 @@
 // moved up by as many rows.
 #include "runtime/win32/console_screen.h"
 
+#include <algorithm>
+
 #include "runtime/cp866.h"
 #include "runtime/stops.h"
 #include "runtime/win32/win32_errors.h"
@@ -11,12 +13,13 @@ namespace {
 
 constexpr WORD kForegroundBits = 0x0F;  // the background bits stay 0: black
 constexpr DWORD kProgramOutputMode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+constexpr std::size_t kUnitsPerWrite = 4096;
 
 // Every glyph is one UTF-16 unit: code page 866 lies in the Basic Multilingual Plane.
 std::wstring Glyphs(const Text& cp866) {
   std::wstring units;
   units.reserve(cp866.size());
-  for (const char byte : cp866) units.push_back(static_cast<wchar_t>(Cp866Glyph(static_cast<unsigned char>(byte))));
+  for (std::size_t i = 0; i < cp866.size(); ++i) units.push_back(static_cast<wchar_t>(Cp866Glyph(ByteAt(cp866, i))));
   return units;
 }
 
@@ -49,7 +52,7 @@ void Win32ConsoleScreen::Write(const std::wstring& units) {
   std::size_t done = 0;
   while (done < units.size()) {
     DWORD count = 0;
-    const DWORD piece = static_cast<DWORD>(units.size() - done < 4096 ? units.size() - done : 4096);
+    const DWORD piece = static_cast<DWORD>(std::min(units.size() - done, kUnitsPerWrite));
     if (!WriteConsoleW(output_, units.data() + done, piece, &count, nullptr) || count == 0) Fail();
     done += count;
   }
@@ -100,12 +103,14 @@ void Win32ConsoleScreen::ShowEdit(const Text& line, std::size_t cursor, int beep
   if (!SetConsoleCursorPosition(output_, editStart_)) Fail();
   Write(Glyphs(line));
   const COORD end = Info().dwCursorPosition;
-  const long long scrolled = (Linear(editStart_, width) + static_cast<long long>(line.size()) - Linear(end, width)) / width;
+  const long long expectedEnd = Linear(editStart_, width) + static_cast<long long>(line.size());
+  const long long scrolled = (expectedEnd - Linear(end, width)) / width;
   if (scrolled > 0) editStart_.Y = static_cast<SHORT>(editStart_.Y > scrolled ? editStart_.Y - scrolled : 0);
   if (shownLength_ > line.size()) {
+    const DWORD leftOver = static_cast<DWORD>(shownLength_ - line.size());
     DWORD written = 0;
-    FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(shownLength_ - line.size()), end, &written);
-    FillConsoleOutputAttribute(output_, attributes_, static_cast<DWORD>(shownLength_ - line.size()), end, &written);
+    FillConsoleOutputCharacterW(output_, L' ', leftOver, end, &written);
+    FillConsoleOutputAttribute(output_, attributes_, leftOver, end, &written);
   }
   shownLength_ = line.size();
   MoveToOffset(cursor, width);

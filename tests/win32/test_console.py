@@ -18,7 +18,8 @@ class ConsoleTest(unittest.TestCase):
     def setUp(self):
         self.folder = ChatFolder()
         self.addCleanup(self.folder.close)
-        self.folder.write("CHATDATA.TXT", crlf("---", "hello", "Hi there!", "---", "привет", "Здравствуй, Ёжик!"))
+        memory = crlf("---", "hello", "Hi there!", "---", "привет", "Здравствуй, Ёжик!")
+        self.folder.write("CHATDATA.TXT", memory)
 
     def terminal(self, **options):
         terminal = Terminal(self.folder, **options)
