@@ -88,6 +88,11 @@ Text Win32ConsoleKeyboard::ReadLine(ConsoleScreen& output) {
   return line;
 }
 
+void Win32ConsoleKeyboard::Restore() {
+  SetConsoleMode(input_, foundMode_);
+  display_.Restore();
+}
+
 void Win32ConsoleKeyboard::EmptyBuffer() {
   FlushConsoleInputBuffer(input_);
   keys_.clear();

@@ -20,7 +20,8 @@ class Win32ConsoleKeyboard : public ConsoleKeyboard {
   bool IsConsole() const override { return true; }
   void EmptyBuffer() override;
   void WaitForAnyKey() override;
-  void Restore() override { SetConsoleMode(input_, foundMode_); }
+  // The display too: when standard output is redirected, no one else gives its mode back.
+  void Restore() override;
 
  private:
   void Edit(LineEditor& editor);
