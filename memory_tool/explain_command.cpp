@@ -2,7 +2,7 @@
 // reference scoring; should the two ever choose differently, that is said, since it is a fault.
 #include "conversation/answer_history.h"
 #include "conversation/normalise.h"
-#include "memory_tool/chat_engine.h"
+#include "conversation/engine_choice.h"
 #include "memory_tool/score_breakdown.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
@@ -55,7 +55,7 @@ int ExplainCommand(const ToolArguments& arguments) {
 
   const Text normInput = NormalizeText(userLine);
   const ReplyQuery query{normInput, lastReplyNorm, priorReplyNorm};
-  const ReplyChoice choice = ChatEngine().ChooseReply(query);
+  const ReplyChoice choice = StartReplyEngine().ChooseReply(query);
   const List<CandidateBreakdown> best = BreakDownScores(query, kCandidatesShown);
 
   ShowWords("words of the line", 3, normInput);

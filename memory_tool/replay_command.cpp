@@ -3,7 +3,7 @@
 #include "conversation/answer_history.h"
 #include "conversation/memory_file.h"
 #include "conversation/normalise.h"
-#include "memory_tool/chat_engine.h"
+#include "conversation/engine_choice.h"
 #include "memory_tool/scratch_disk.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
@@ -23,7 +23,7 @@ struct ReplayCounts {
 // One exchange as ThinkReply and SayReply make it, without the screen and the transcript.
 Text AnswerNow(const Text& userLine, Text& lastReplyNorm, Text& priorReplyNorm) {
   const Text normInput = NormalizeText(userLine);
-  const Text replyLine = ChatEngine().ChooseReply(ReplyQuery{normInput, lastReplyNorm, priorReplyNorm}).line;
+  const Text replyLine = StartReplyEngine().ChooseReply(ReplyQuery{normInput, lastReplyNorm, priorReplyNorm}).line;
   RememberLine(userLine);
   RememberLine(replyLine);
   MoveAnswersAlong(replyLine, lastReplyNorm, priorReplyNorm);
