@@ -1,14 +1,15 @@
 // Keys are polled rather than waited for inside the BIOS, so that a Ctrl+Break noted by the
-// interrupt handler is acted on while the program waits; HLT idles until the next interrupt.
+// interrupt handler is seen while the program waits; HLT idles until the next interrupt.
 #include "dos_keyboard.h"
 
 #include "dos_calls.h"
-#include "runtime/stops.h"
+#include "dos_start.h"
 
 namespace {
 
 constexpr std::uint16_t kBiosData = 0x40;
 constexpr std::uint16_t kTickCount = 0x6C;
+constexpr std::uint16_t kCtrlBreakKey = 0x0000;
 
 bool KeyWaiting() {
   bool none;
@@ -28,9 +29,13 @@ std::uint16_t Ticks() {
   return ticks;
 }
 
-void Idle() {
-  asm volatile("sti\n\thlt" : : : "memory");
-  PassOnBreak();
+void Idle() { asm volatile("sti\n\thlt" : : : "memory"); }
+
+// The break comes as the key, so that the line read ends the way Ctrl+C ends it.
+bool TakeBreakHit() {
+  if (dos_break_hit == 0) return false;
+  dos_break_hit = 0;
+  return true;
 }
 
 }  // namespace
@@ -38,7 +43,7 @@ void Idle() {
 std::uint16_t ReadKey() {
   while (!KeyWaiting()) {
     Idle();
-    CheckBreak();
+    if (TakeBreakHit()) return kCtrlBreakKey;
   }
   return TakeKey();
 }
@@ -49,7 +54,10 @@ void EmptyKeyBuffer() {
 
 void WaitTicks(int ticks) {
   const std::uint16_t start = Ticks();
-  while (static_cast<std::uint16_t>(Ticks() - start) < ticks) Idle();
+  while (static_cast<std::uint16_t>(Ticks() - start) < ticks) {
+    Idle();
+    PassOnBreak();
+  }
 }
 
 void Beep() {

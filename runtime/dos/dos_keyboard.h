@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // The next key as the BIOS gives it, the character in the low byte and the scan code in the high
-// byte; 0 for Ctrl+Break. A break raised while waiting stops the program at once.
+// byte; 0 for Ctrl+Break, whether the BIOS stored that key or the break watch saw the break while
+// waiting.
 std::uint16_t ReadKey();
 void EmptyKeyBuffer();
 // About the given number of BIOS clock ticks (18.2 a second).

@@ -90,16 +90,6 @@ void DosScreen::NewLine() {
   Scroll(1, rows_ - 1);
 }
 
-void DosScreen::EraseBack() {
-  if (column_ > 0) {
-    --column_;
-  } else if (row_ > 0) {
-    --row_;
-    column_ = columns_ - 1;
-  }
-  WriteCell(row_, column_, ' ');
-}
-
 void DosScreen::PlaceCursor() {
   VideoRegisters cursor;
   cursor.ax = 0x0200;

@@ -16,13 +16,23 @@ class DosScreen {
   void Show(std::uint8_t byte);
   // The cursor goes to the start of the next row; on the last row the screen scrolls up.
   void NewLine();
-  // Moves the cursor back over the last byte shown, across a row start too, and blanks that cell.
-  void EraseBack();
   // Puts the visible cursor where the next byte goes.
   void PlaceCursor();
 
- private:
+  // For the line being edited, which places its glyphs and the cursor itself.
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+  void MoveTo(int row, int column) {
+    row_ = row;
+    column_ = column;
+  }
   void WriteCell(int row, int column, std::uint8_t byte);
+  // The whole screen moves up; the rows below come blank.
+  void ScrollUp(int lines) { Scroll(lines, rows_ - 1); }
+
+ private:
   void Scroll(int lines, int lastRow);
 
   std::uint16_t videoSegment_ = 0xB800;

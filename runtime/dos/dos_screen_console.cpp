@@ -1,23 +1,16 @@
-// The screen console. The keyboard read takes the bytes that a line may hold, Backspace, Enter and
-// the break keys, and refuses the 256th byte with a beep.
+// The screen console. The keyboard read feeds the BIOS keys to the shared line editor and draws
+// its line after every key; the refused keys beep.
 #include "dos_screen_console.h"
 
+#include "bios_keys.h"
 #include "dos_keyboard.h"
+#include "dos_line_view.h"
+#include "runtime/line_editor.h"
 #include "runtime/stops.h"
 
 namespace {
 
-constexpr std::uint16_t kCtrlBreakKey = 0x0000;
-constexpr unsigned kCtrlC = 0x03;
-constexpr unsigned kBackspace = 0x08;
-constexpr unsigned kEnter = 0x0D;
 constexpr int kPauseTicks = 9;  // half a second
-
-// The bytes 32 to 255 and the control bytes that the line takes as characters.
-bool IsLineByte(unsigned byte) {
-  if (byte >= 32) return true;
-  return byte == 1 || byte == 4 || byte == 15 || byte == 16 || byte == 17 || byte == 19 || (byte >= 22 && byte <= 26);
-}
 
 }  // namespace
 
@@ -56,28 +49,16 @@ Text DosScreenConsole::ReadKeyboardLine(const Text& prompt) {
 }
 
 Text DosScreenConsole::ReadTypedLine() {
-  Text line;
-  for (;;) {
-    const std::uint16_t key = ReadKey();
-    const unsigned byte = key & 0xFF;
-    if (key == kCtrlBreakKey || byte == kCtrlC) StopWithBreak();
-    if (byte == kEnter) return line;
-    if (byte == kBackspace) {
-      if (!line.empty()) {
-        line.pop_back();
-        screen_.EraseBack();
-        screen_.PlaceCursor();
-      }
-    } else if (IsLineByte(byte)) {
-      if (line.size() == kMaxLineLength) {
-        Beep();
-        continue;
-      }
-      line.push_back(static_cast<char>(byte));
-      screen_.Show(static_cast<std::uint8_t>(byte));
-      screen_.PlaceCursor();
-    }
+  LineEditor editor;
+  DosLineView view(screen_);
+  while (editor.Outcome() == LineEditor::State::Editing) {
+    view.Show(editor.Line(), editor.Cursor());
+    editor.Press(KeyFromBios(ReadKey()));
+    for (int beeps = editor.TakeBeeps(); beeps > 0; --beeps) Beep();
   }
+  view.Finish(editor.Line());
+  if (editor.Outcome() == LineEditor::State::Broken) StopWithBreak();
+  return editor.Line();
 }
 
 void DosScreenConsole::EmptyKeyboardBuffer() { EmptyKeyBuffer(); }

@@ -6,6 +6,7 @@ upper-case names, so the folder finds files whatever the case of the name asked 
 """
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -53,6 +54,22 @@ exit
 
 
 HERE = pathlib.Path(__file__).resolve().parent
+
+# The keys that the key feeder types, as BIOS key words: in a keys text, $ is Enter, # Backspace,
+# ^ Ctrl+C and @ Ctrl+Break; a name in braces, such as {Left}, is that key; any other character is
+# typed as itself.
+KEY_WORDS = {"$": 0x1C0D, "#": 0x0E08, "^": 0x2E03, "@": 0x0000, "{Esc}": 0x011B, "{Home}": 0x4700,
+             "{Left}": 0x4B00, "{Right}": 0x4D00, "{End}": 0x4F00, "{Ins}": 0x5200, "{Del}": 0x5300,
+             "{Up}": 0x4800, "{F1}": 0x3B00, "{GreyLeft}": 0x4BE0, "{AltP}": 0x1900}
+
+
+def key_words(keys):
+    """The BIOS key words of a keys text, for key_feed.S, which holds up to 1024 of them."""
+    words = [KEY_WORDS[key] if key in KEY_WORDS else ord(key.encode("cp866"))
+             for key in re.findall(r"\{\w+\}|.", keys, re.DOTALL)]
+    if len(words) > 1024:
+        raise ValueError("more keys than the key feeder holds")
+    return b"".join(word.to_bytes(2, "little") for word in words)
 
 
 def assemble_tool(source, program):
@@ -110,7 +127,7 @@ class DosChatFolder(harness.ChatFolder):
         """Runs the program with the typed bytes as standard input; the arguments are one DOS tail.
 
         With screen set, standard output is the screen, and the run's screen is what it shows after.
-        With keys (see key_feed.S), standard input is the keyboard too, and the keys are typed.
+        With keys (see KEY_WORDS), standard input is the keyboard too, and the keys are typed.
         """
         screen = screen or keys is not None
         if locale != "C":
@@ -121,7 +138,7 @@ class DosChatFolder(harness.ChatFolder):
             (run_path / "IN.TXT").write_bytes(typed)
             tail = " ".join(args) + " " if args else ""
             batch = RUN_BATCH.format(
-                args=tail, before=r"D:\KEYFEED.COM %s" % keys + "\n" if keys is not None else "",
+                args=tail, before=r"D:\KEYFEED.COM" + "\n" if keys is not None else "",
                 input=r"< D:\IN.TXT" if keys is None else "", output="" if screen else r" > D:\OUT.TXT",
                 after=r"D:\SCRDUMP.COM" + "\n" if screen else "")
             (run_path / "RUN.BAT").write_bytes(batch.replace("\n", "\r\n").encode())
@@ -129,6 +146,7 @@ class DosChatFolder(harness.ChatFolder):
                 assemble_tool("screen_dump.S", run_path / "SCRDUMP.COM")
             if keys is not None:
                 assemble_tool("key_feed.S", run_path / "KEYFEED.COM")
+                (run_path / "KEYS.BIN").write_bytes(key_words(keys))
             (run_path / "dosbox.conf").write_text(CONFIG.format(chat=self.path, run=run_path))
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=run_dir)
             subprocess.run(["dosbox", "-conf", str(run_path / "dosbox.conf"), "-noconsole"],

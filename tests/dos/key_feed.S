@@ -1,21 +1,28 @@
-# KEYFEED.COM, a test tool that types for the test: it stays resident and, from the timer tick
-# (int 1Ch), puts the keys of its command tail one by one into the BIOS keyboard buffer whenever
-# that buffer is empty; then a blank now and then, for "Hit any key". In the tail, $ is Enter,
-# # Backspace, ^ Ctrl+C, and @ is Ctrl+Break as the BIOS raises it, int 1Bh (without the key
-# 0000 that the BIOS also stores, so that only the break watch can see it).
+# KEYFEED.COM, a test tool that types for the test: it reads the keys of D:\KEYS.BIN, BIOS key
+# words (character in the low byte, scan code in the high byte), stays resident, and from the timer
+# tick (int 1Ch) puts them into the BIOS keyboard buffer whenever that buffer is empty, as many as
+# it takes; then a blank now and then, for "Hit any key". The word 0 is Ctrl+Break as the BIOS
+# raises it, int 1Bh (without the key 0000 that the BIOS also stores, so that only the break watch
+# can see it), raised once the keys before it have all been taken.
   .code16
   .globl _start
 _start:
-  movb 0x80, %cl
-  xorb %ch, %ch
-  movw $0x81, %si
-  addw %si, %cx
-  cmpb $0x20, (%si)
-  jne 1f
-  incw %si
+  movw $0x3D00, %ax
+  movw $name, %dx
+  int $0x21
+  jc 2f
+  movw %ax, %bx
+  movb $0x3F, %ah
+  movw $keys_capacity, %cx
+  movw $keys, %dx
+  int $0x21
+  jc 1f
+  addw $keys, %ax
+  movw %ax, end
 1:
-  movw %si, next
-  movw %cx, end
+  movb $0x3E, %ah
+  int $0x21
+2:
   movw $0x351C, %ax
   int $0x21
   movw %bx, old_tick
@@ -35,42 +42,36 @@ tick:
   pushw %ds
   pushw %cs
   popw %ds
-  incb ticks
-  cmpb $2, ticks
-  jb done
-  movb $0, ticks
   movb $0x01, %ah
   int $0x16
   jnz done
   movw next, %si
   cmpw end, %si
   jae blank
-  lodsb
+  cmpw $0, (%si)
+  jne typing
+  addw $2, %si
   movw %si, next
-  movw $0x1C0D, %cx
-  cmpb $0x24, %al
-  je push
-  movw $0x0E08, %cx
-  cmpb $0x23, %al
-  je push
-  movw $0x2E03, %cx
-  cmpb $0x5E, %al
-  je push
-  cmpb $0x40, %al
-  jne character
   int $0x1B
   jmp done
-character:
-  xorb %ch, %ch
-  movb %al, %cl
-  jmp push
+typing:
+  movw (%si), %cx
+  jcxz done
+  movb $0x05, %ah
+  int $0x16
+  testb %al, %al
+  jnz done
+  addw $2, %si
+  movw %si, next
+  cmpw end, %si
+  jb typing
+  jmp done
 blank:
   incb blanks
-  cmpb $9, blanks
+  cmpb $18, blanks
   jb done
   movb $0, blanks
   movw $0x3920, %cx
-push:
   movb $0x05, %ah
   int $0x16
 done:
@@ -80,14 +81,17 @@ done:
   popw %ax
   ljmp *%cs:old_tick
 
+name:
+  .asciz "D:\\KEYS.BIN"
 old_tick:
   .word 0, 0
 next:
-  .word 0
+  .word keys
 end:
-  .word 0
-ticks:
-  .byte 0
+  .word keys
 blanks:
   .byte 0
+  .set keys_capacity, 2048
+keys:
+  .fill keys_capacity
 resident_end:

@@ -105,8 +105,9 @@ class DosScreenTest(unittest.TestCase):
 
 
 class DosKeyboardTest(unittest.TestCase):
-    """Standard input and output both the console: lines typed at the BIOS keyboard, the break keys
-    and the key prompt. The keys are typed by key_feed.S: $ Enter, # Backspace, ^ Ctrl+C, @ Ctrl+Break."""
+    """Standard input and output both the console: lines typed at the BIOS keyboard and edited, the
+    break keys and the key prompt. The keys are typed by key_feed.S (see dosbox_harness.KEY_WORDS:
+    $ Enter, # Backspace, ^ Ctrl+C, @ Ctrl+Break, {Name} an editing key)."""
 
     def setUp(self):
         self.folder = dosbox_harness.DosChatFolder()
@@ -121,12 +122,54 @@ class DosKeyboardTest(unittest.TestCase):
             "Mellork> Hello! How are you?", "Guest> bye"])
         self.assertTrue(self.folder.read("CHATDATA.TXT").endswith(crlf("---", "hello there", "Hello! How are you?")))
 
-    def test_ctrl_c_and_ctrl_break_at_the_prompt_stop_with_the_break_and_the_key_prompt(self):
-        for key in "^@":
-            with self.subTest(key=key):
+    def test_the_editing_keys_give_the_line_returned_at_enter(self):
+        full = "x" * 254 + "y"
+        cases = [
+            ("typing overwrites by default", "abc{Home}x", "xbc"),
+            ("insert toggles inserting on and off", "abc{Home}{Ins}x{Ins}y", "xybc"),
+            ("left and right move over the line", "abcd{Left}{Left}x{Home}{Right}y", "ayxd"),
+            ("left and right stop at the line's ends", "{Left}ab{Right}{Right}c", "abc"),
+            ("end goes after the last byte", "abc{Home}{End}d", "abcd"),
+            ("del takes the byte under the cursor, none at the end", "abc{Del}{Home}{Del}", "bc"),
+            ("backspace takes the byte before the cursor, none at the start", "abc{Left}#{Home}#", "ac"),
+            ("esc erases the line", "abc{Left}{Esc}de", "de"),
+            ("enter returns the whole line wherever the cursor is", "abc{Home}{Right}", "abc"),
+            ("keys without a meaning are ignored", "a{Up}{F1}{AltP}b", "ab"),
+            ("a grey key of an enhanced keyboard is that key", "ab{GreyLeft}x", "ax"),
+            ("accepted control bytes are characters, others are ignored", "\x04\x19\x09\x07b", "\x04\x19b"),
+            ("a byte 0E0h without an editing key's scan code is a character", "\u0440x", "\u0440x"),
+            ("the 256th byte is refused, at the end and by inserting", full + "z{Home}{Ins}w{Ins}v", "v" + full[1:]),
+        ]
+        run = self.folder.run(keys="G$" + "".join(keys + "$" for _, keys, _ in cases) + "bye$")
+        self.assertEqual(run.status, 0)
+        lines = without_stamps(self.folder.read("chat.log")).split(b"\r\n")
+        typed = [line[3:] for line in lines if line.startswith(b"G> ")]
+        self.assertEqual(len(typed), len(cases), lines)
+        for (case, _, line), logged in zip(cases, typed):
+            with self.subTest(case=case):
+                self.assertEqual(logged, line.encode("cp866"))
+
+    def test_a_long_line_wraps_scrolls_and_shows_control_bytes_as_glyphs(self):
+        digits = "0123456789" * 20
+        exchanges = "hello there$" * 10
+        # At the right edge exactly, then a line that goes past the last row, shortened by Del
+        # from its start, and broken with the cursor at its start.
+        edge = "e" * 77
+        run = self.folder.run(keys="G$" + exchanges + edge + "$" + digits + "\x01\x1a" + "{Home}" + "{Del}" * 30 + "^")
+        line = "G> " + digits[30:] + "\x01\x1a"
+        shown = line + "*Break*"
+        rows = [run.screen.text(row) for row in range(25)]
+        end = rows.index("Hit any key to return to system")
+        self.assertEqual(rows[end - 5:end], ["G> " + edge, "Mellork>", shown[:80], shown[80:160], shown[160:]])
+        self.assertEqual(rows[end - 6], "Mellork> Hello! How are you?")
+        self.assertEqual(run.screen.cursor, (end + 1, 0))
+
+    def test_ctrl_c_and_ctrl_break_stop_with_the_break_after_the_text_and_the_key_prompt(self):
+        for keys in ["hel^", "hel@", "hel{Left}{Left}^", "hel{Home}@"]:
+            with self.subTest(keys=keys):
                 folder = dosbox_harness.DosChatFolder()
                 self.addCleanup(folder.close)
-                run = folder.run(keys="Guest$hel" + key)
+                run = folder.run(keys="Guest$" + keys)
                 self.assertEqual(run.status, 0)
                 self.assertEqual([run.screen.text(4), run.screen.text(5)],
                                  ["Guest> hel*Break*", "Hit any key to return to system"])
