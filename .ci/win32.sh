@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows build in CI: cross-compiles mellork.exe and the unit tests into build-win32/, then runs
 # the unit tests and the end-to-end tests with redirected input and output under wine, with no
-# display and the same expected bytes as on POSIX. Installs nothing; .ci/run brings MinGW-w64 and wine.
+# display and the same expected bytes as on POSIX, and the console tests on wine's console through a
+# pseudo-terminal. Installs nothing; .ci/run brings MinGW-w64, wine, pexpect and pyte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The end-to-end scripts that need no terminal; the pseudo-terminal tests cannot run under wine.
+# The end-to-end scripts that need no terminal. The POSIX terminal tests expect a terminal's own
+# handling (stty, signals, VT220 keys); tests/win32/ drives wine's console through a pseudo-terminal.
 redirected_e2e=(test_dialogue test_stops_and_charsets)
 
 export WINEDEBUG=-all WINEPREFIX="$PWD/build-win32/wine" WINEDLLOVERRIDES="mscoree,mshtml="
@@ -21,5 +23,6 @@ wine cmd /c exit >/dev/null 2>&1
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
-ctest --test-dir build-win32 -E '^e2e\.' -j "$jobs" --output-on-failure --no-tests=error
+ctest --test-dir build-win32 -E '^(e2e|win32)\.' -j "$jobs" --output-on-failure --no-tests=error
 ctest --test-dir build-win32 -R "^e2e\.($(IFS='|'; echo "${redirected_e2e[*]}"))\$" -j "$jobs" --output-on-failure --no-tests=error
+ctest --test-dir build-win32 -R '^win32\.' -j "$jobs" --output-on-failure --no-tests=error

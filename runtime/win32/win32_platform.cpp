@@ -1,31 +1,23 @@
-// The Win32 platform: the standard handles, the break keys, the system's error boxes, the
-// command line, the clock and exit.
+// The Win32 platform: the standard handles, the console or the redirected streams, the break
+// keys, the system's error boxes, the command line, the clock and exit.
 #include <windows.h>
 
 #include <cstdlib>
 
 #include "runtime/platform.h"
-#include "runtime/stops.h"
 #include "runtime/stream_console.h"
+#include "runtime/win32/break_watch.h"
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/stream_charset.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_disk.h"
+#include "runtime/win32/win32_console.h"
 #include "runtime/win32/win32_streams.h"
 
 namespace {
 
 Charset streamCharset = Charset::Cp866;
 Text arguments;
-
-// Runs on a thread of its own that the system starts for the event; it only raises the flag.
-// Closing the window, logging off and shutting down keep the default, which ends the process:
-// every line already written is on the disk by then.
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  RequestBreak();
-  return TRUE;
-}
 
 Charset ChooseStreamCharset() {
   return StreamCharset(GetConsoleOutputCP(), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
@@ -39,7 +31,7 @@ namespace platform {
 void Start(int, char**) {
   // A drive that is not ready becomes an error stop instead of a system message box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  WatchBreakKeys();
   streamCharset = ChooseStreamCharset();
   arguments = WideToCp866(CommandLineTail(GetCommandLineW()));
 }
@@ -48,6 +40,10 @@ Text Arguments() { return arguments; }
 
 Console& TheConsole() {
   static Win32Streams streams;
+  if (IsConsoleHandle(GetStdHandle(STD_INPUT_HANDLE)) || IsConsoleHandle(GetStdHandle(STD_OUTPUT_HANDLE))) {
+    static Console& console = OpenWin32Console(streams, streamCharset);
+    return console;
+  }
   static StreamConsole console(streams, streamCharset);
   return console;
 }

@@ -10,7 +10,7 @@ import time
 import pexpect
 import pyte
 
-from harness import PROGRAM, environment
+from harness import PROGRAM, RUNNER, environment
 
 KEY_PROMPT = "Hit any key to return to system"
 STTY_LINE = rb"[0-9a-f]+(?::[0-9a-f]+){10,}"
@@ -35,9 +35,9 @@ class Terminal:
 
     def __init__(self, folder, args=(), env=None, rows=24, columns=80, shell=None, job_control=False):
         if shell is None:
-            command, argv = PROGRAM, list(args)
+            command, *argv = [*RUNNER, PROGRAM, *args]
         else:
-            command, argv = "/bin/sh", (["-m"] if job_control else []) + ["-c", shell, PROGRAM, *args]
+            command, argv = "/bin/sh", (["-m"] if job_control else []) + ["-c", shell, *RUNNER, PROGRAM, *args]
         self.child = pexpect.spawn(command, argv, cwd=str(folder.path), env=env or terminal_env(),
                                    dimensions=(rows, columns))
         self.screen = pyte.Screen(columns, rows)
