@@ -77,13 +77,7 @@ Text Win32ConsoleKeyboard::ReadLine(ConsoleScreen& output) {
   Edit(editor);
   const Text line = editor.Line();
   display_.FinishEdit(line);
-  // Typing shown apart from a redirected output ends its row there, and the line goes to the
-  // output as redirected input's would, before "*Break*" too.
-  if (&output != &display_) {
-    display_.EndLine();
-    output.ShowText(line);
-  }
-  if (editor.Outcome() == LineEditor::State::Broken) StopWithBreak();
+  HandOverTypedLine(display_, output, line, editor.Outcome() == LineEditor::State::Broken);
   SetConsoleMode(input_, programMode_);
   return line;
 }
