@@ -21,8 +21,15 @@ wineserver -p >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd /c exit >/dev/null 2>&1
 
+# Now and then wine fails to start a program at all: the test ends at once, printing nothing. A
+# failed test is run again, up to twice. The unit and redirected tests also run natively with no
+# second chance, so a fault of the program's own still fails CI.
+run_tests() {
+  ctest --test-dir build-win32 -j "$jobs" --output-on-failure --no-tests=error --repeat until-pass:3 "$@"
+}
+
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
-ctest --test-dir build-win32 -E '^(e2e|win32)\.' -j "$jobs" --output-on-failure --no-tests=error
-ctest --test-dir build-win32 -R "^e2e\.($(IFS='|'; echo "${redirected_e2e[*]}"))\$" -j "$jobs" --output-on-failure --no-tests=error
-ctest --test-dir build-win32 -R '^win32\.' -j "$jobs" --output-on-failure --no-tests=error
+run_tests -E '^(e2e|win32)\.'
+run_tests -R "^e2e\.($(IFS='|'; echo "${redirected_e2e[*]}"))\$"
+run_tests -R '^win32\.'
