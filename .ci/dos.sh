@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build build --target mellork Mellork
-MELLORK="$PWD/build/mellork" /usr/bin/python3 tests/dos/run_tests.py build/dos/MELLORK.COM
+MELLORK="$PWD/build/bin/mellork" /usr/bin/python3 tests/dos/run_tests.py build/dos/MELLORK.COM

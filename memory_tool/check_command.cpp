@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "conversation/memory_file.h"
-#include "conversation/reference_reply.h"
+#include "memory_tool/candidate_counter.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
@@ -41,7 +41,6 @@ class NulWatch : public ByteSource {
 struct Counts {
   Count lines = 0;
   Count runs = 0;
-  Count candidates = 0;
   Count findings = 0;
 };
 
@@ -60,9 +59,8 @@ int CheckCommand(const ToolArguments& arguments) {
   NulWatch watch(file);
   LineReader reader(watch);
   Counts counts;
+  CandidateCounter candidates;
   bool lastEnded = true;
-  bool previousBreak = true;
-  bool lastCandidate = false;
   while (!reader.AtEnd()) {
     StopIfInterrupted();
     const std::uint64_t start = reader.Consumed();
@@ -77,14 +75,9 @@ int CheckCommand(const ToolArguments& arguments) {
     }
     if (nuls > 0) Report(counts, lineNo, "holds " + Plural(nuls, "NUL byte") + ", which Mellork skips");
     lastEnded = taken > line.size() + static_cast<std::uint64_t>(nuls);
-    const bool isBreak = IsDialogueBreak(line);
     if (line == "---") ++counts.runs;
-    lastCandidate = lineNo > 1 && !isBreak && !previousBreak;
-    if (lastCandidate) ++counts.candidates;
-    previousBreak = isBreak;
+    candidates.Take(line);
   }
-  // The last line is never an answer.
-  if (lastCandidate) --counts.candidates;
   if (!lastEnded) Report(counts, counts.lines, "the last line has no line end; the next line appended joins it");
   const std::uint64_t readable = reader.Consumed();
   const std::uint64_t size = file.Size();
@@ -93,7 +86,11 @@ int CheckCommand(const ToolArguments& arguments) {
                                      "; Mellork never reads the " +
                                      Plural(static_cast<Count>(size - readable - 1), "byte") + " after it");
   }
+  if (candidates.Candidates() == 0) {
+    ++counts.findings;
+    WriteReportLine("Mellork can only give empty answers: no line can answer");
+  }
   WriteReportLine(Plural(counts.lines, "line") + ", " + Plural(counts.runs, "run") + ", " +
-                  Plural(counts.candidates, "candidate answer"));
+                  Plural(candidates.Candidates(), "candidate answer"));
   return counts.findings > 0 ? kStatusFound : kStatusFine;
 }

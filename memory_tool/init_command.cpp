@@ -2,6 +2,8 @@
 // in the build tree as in an installed copy, so one rule finds it wherever the program stands;
 // CMake compiles in the way from the one folder to the other.
 #include "conversation/memory_file.h"
+#include "memory_tool/candidate_counter.h"
+#include "memory_tool/memory_appender.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
@@ -10,52 +12,65 @@
 
 namespace {
 
-constexpr std::size_t kReadSize = 1 << 16;
-
 Text StarterMemoryName() {
   const Text folder = platform::ProgramFolder();
   if (folder.empty()) FailTool("cannot tell where the program lies, so the starter memory cannot be found");
   return folder + "/" + MELLORK_STARTER_FOLDER + "/" + kMemoryFileName;
 }
 
-Text ReadWhole(const Text& name) {
-  InputFile file(name);
-  Text contents;
-  Text buffer(kReadSize, '\0');
-  for (std::size_t got; (got = file.Fill(buffer.data(), buffer.size())) > 0;) contents.append(buffer, 0, got);
+struct MemoryContents {
+  Count lines = 0;
+  Count candidates = 0;
+};
+
+MemoryContents ReadMemoryContents() {
+  InputFile file(kMemoryFileName);
+  LineReader reader(file);
+  MemoryContents contents;
+  CandidateCounter counter;
+  for (; !reader.AtEnd(); ++contents.lines) {
+    StopIfInterrupted();
+    counter.Take(reader.ReadLine());
+  }
+  contents.candidates = counter.Candidates();
   return contents;
 }
 
-// The file is created and checked under the lock to be empty, so a memory that another program
-// made in the meantime is never written over.
-void WriteNewMemory(const Text& contents) {
-  Disk& disk = TheDisk();
-  FileId file = -1;
-  RunError error = disk.OpenForUpdate(kMemoryFileName, file);
-  if (error != RunError::None) FailOnFile(kMemoryFileName, error);
-  std::uint64_t size = 0;
-  error = disk.LockExclusive(file);
-  if (error == RunError::None) error = disk.Size(file, size);
-  if (error == RunError::None && size > 0) {
-    disk.Close(file);
-    FailTool(Text(kMemoryFileName) + " appeared meanwhile; it was left as it is");
-  }
-  if (error == RunError::None) error = disk.WriteAt(file, 0, contents.data(), contents.size());
-  if (error == RunError::None) error = disk.Sync(file);
-  if (error != RunError::None) disk.Truncate(file, 0);
-  disk.Close(file);
-  if (error != RunError::None) FailOnFile(kMemoryFileName, error);
+// A memory with any candidate answer is the user's own: init says so and leaves it as it is.
+bool RefusedForItsAnswers(const MemoryContents& contents) {
+  if (contents.candidates == 0) return false;
+  WarnTool(Text(kMemoryFileName) + " is here already, with " +
+           std::to_string(contents.candidates) +
+           (contents.candidates == 1 ? " candidate answer" : " candidate answers") +
+           "; init adds the starter memory only where no line can answer");
+  return true;
 }
 
 }  // namespace
 
+// A memory with no line that can answer only ever gives empty answers, so the starter memory goes
+// after its lines. It is read before the appender locks it: what the chat program appends to such
+// a memory meanwhile cannot answer either (each user line follows a "---" or an empty answer).
 int InitCommand(const ToolArguments& arguments) {
   ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
-  if (FileIsThere(kMemoryFileName)) {
-    WarnTool(Text(kMemoryFileName) + " is here already; init writes only where there is none");
-    return kStatusFound;
+  MemoryContents contents;
+  if (FileIsThere(kMemoryFileName)) contents = ReadMemoryContents();
+  if (RefusedForItsAnswers(contents)) return kStatusFound;
+  if (contents.lines > 0) {
+    WriteReportLine(Text(kMemoryFileName) +
+                    " has no line that can answer, so Mellork could only give empty answers; " +
+                    "the starter memory is added after its " + std::to_string(contents.lines) +
+                    (contents.lines == 1 ? " line" : " lines"));
   }
-  WriteNewMemory(ReadWhole(StarterMemoryName()));
-  WriteReportLine(Text("the starter memory is now ") + kMemoryFileName + "; start mellork here to talk");
+  InputFile starter(StarterMemoryName());
+  LineReader reader(starter);
+  MemoryAppender memory;
+  while (!reader.AtEnd()) {
+    StopIfInterrupted();
+    memory.Line(reader.ReadLine());
+  }
+  memory.Commit();
+  WriteReportLine(Text("the starter memory is now in ") + kMemoryFileName +
+                  "; start mellork here to talk");
   return kStatusFine;
 }

@@ -9,7 +9,7 @@ import shlex
 import subprocess
 import tempfile
 
-PROGRAM = os.environ.get("MELLORK", str(pathlib.Path(__file__).resolve().parents[2] / "build" / "mellork"))
+PROGRAM = os.environ.get("MELLORK", str(pathlib.Path(__file__).resolve().parents[2] / "build" / "bin" / "mellork"))
 # A cross-built program runs through its emulator, such as wine for the Windows build.
 RUNNER = shlex.split(os.environ.get("MELLORK_RUNNER", ""))
 SOURCE = pathlib.Path(os.environ.get("MELLORK_SOURCE", pathlib.Path(__file__).resolve().parents[2]))

@@ -6,7 +6,7 @@ import unittest
 
 from harness import PROGRAM, SOURCE, ChatFolder, crlf
 
-TOOL = os.environ.get("MELLORK_MEMORY", str(pathlib.Path(PROGRAM).parent / "bin" / "mellork-memory"))
+TOOL = os.environ.get("MELLORK_MEMORY", str(pathlib.Path(PROGRAM).parent / "mellork-memory"))
 STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
 
 # The memory of the worked example as it stood when the user said "Where do you live?" in run 1.
@@ -47,11 +47,11 @@ class InitTest(ToolTest):
     def test_init_copies_the_starter_memory_once_and_never_over_a_memory(self):
         self.assertEqual(self.folder.tool("init")[0], 0)
         self.assertEqual(self.memory(), STARTER)
-        self.folder.write("CHATDATA.TXT", crlf("---", "mine"))
+        self.folder.write("CHATDATA.TXT", crlf("---", "hi", "mine", "ok"))
         status, _, errors = self.folder.tool("init")
         self.assertEqual(status, 1)
-        self.assertIn("CHATDATA.TXT is here already", errors)
-        self.assertEqual(self.memory(), crlf("---", "mine"))
+        self.assertIn("CHATDATA.TXT is here already, with 1 candidate answer;", errors)
+        self.assertEqual(self.memory(), crlf("---", "hi", "mine", "ok"))
 
     def test_the_chat_program_answers_at_once_after_init(self):
         self.folder.tool("init")
@@ -319,3 +319,44 @@ class ProgressTest(ToolTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class MemoryWithoutAnswersTest(ToolTest):
+    # Memories in which no line can answer, and what init makes of each: the starter memory after
+    # their lines, a missing last line end put in first.
+    WITHOUT_ANSWERS = [
+        ("an empty file", b"", STARTER),
+        ("only the break of one run", crlf("---"), crlf("---") + STARTER),
+        ("runs of the chat program alone", crlf("---", "hello", "", "---", "how are you?", ""),
+         crlf("---", "hello", "", "---", "how are you?", "") + STARTER),
+        ("a last line that is never an answer, without line end", b"---\r\nhi\r\nthere",
+         crlf("---", "hi", "there") + STARTER),
+    ]
+
+    def test_check_says_that_only_empty_answers_can_come(self):
+        for name, memory, _ in self.WITHOUT_ANSWERS:
+            with self.subTest(name):
+                self.folder.write("CHATDATA.TXT", memory)
+                status, report, _ = self.folder.tool("check")
+                self.assertEqual(status, 1, report)
+                self.assertIn("Mellork can only give empty answers: no line can answer\n", report)
+                self.assertTrue(report.endswith(", 0 candidate answers\n"), report)
+
+    def test_init_adds_the_starter_memory_after_saying_so(self):
+        for name, memory, expected in self.WITHOUT_ANSWERS:
+            with self.subTest(name):
+                self.folder.write("CHATDATA.TXT", memory)
+                status, report, errors = self.folder.tool("init")
+                self.assertEqual(status, 0, errors)
+                self.assertEqual(self.memory(), expected)
+                said = "CHATDATA.TXT has no line that can answer, so Mellork could only give empty answers"
+                self.assertEqual(said in report, memory != b"", report)
+                self.assertEqual(self.folder.tool("check")[0], 0)
+
+    def test_init_leaves_a_memory_with_one_answer_as_it_is(self):
+        memory = crlf("---", "Hello", "Hi there", "---", "bye")
+        self.folder.write("CHATDATA.TXT", memory)
+        status, _, errors = self.folder.tool("init")
+        self.assertEqual(status, 1)
+        self.assertIn("with 1 candidate answer;", errors)
+        self.assertEqual(self.memory(), memory)
