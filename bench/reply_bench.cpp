@@ -3,6 +3,7 @@
 // grep -c -F of the same words over the same file. One tab-separated result line per set goes to
 // the results file; a readable table goes to standard output.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,22 +29,65 @@ struct Options {
   std::size_t fastQueries = 40;
   std::size_t referenceQueries = 10;
   std::size_t grepQueries = 5;
-  Text folder = "bench-data";
-  Text results = "results.tsv";
+  Text folder;   // beside the program unless named
+  Text results;
 };
+
+constexpr char kUsage[] =
+    "Usage: mellork_reply_bench [--lines N] [--fast-queries N] [--reference-queries N]\n"
+    "                           [--grep-queries N] [--folder DIR] [--results FILE]\n"
+    "Times the fast engine, the reference and grep -c -F on a seeded memory of N lines (100000).\n"
+    "The memory is made once in DIR/N (bench-data beside the program); one line per query set\n"
+    "is appended to FILE (results.tsv beside the program).\n";
+
+[[noreturn]] void FailUsage(const Text& message) {
+  std::cerr << "mellork_reply_bench: " << message << "\n" << kUsage;
+  std::exit(2);
+}
+
+// A count of one or more, digits only.
+std::uint64_t PositiveCount(const Text& name, const Text& value) {
+  std::uint64_t count = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, count);
+  if (error != std::errc() || stop != end || count == 0) {
+    FailUsage(name + " needs a count of one or more, not '" + value + "'");
+  }
+  return count;
+}
+
+std::filesystem::path ProgramFolder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const Text name = argv[i];
+    if (name == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    }
+    if (i + 1 == argc) FailUsage("unknown option or missing value: " + name);
     const Text value = argv[i + 1];
-    if (name == "--lines") options.lines = std::stoull(value);
-    if (name == "--fast-queries") options.fastQueries = std::stoul(value);
-    if (name == "--reference-queries") options.referenceQueries = std::stoul(value);
-    if (name == "--grep-queries") options.grepQueries = std::stoul(value);
-    if (name == "--folder") options.folder = value;
-    if (name == "--results") options.results = value;
+    if (name == "--lines") {
+      options.lines = PositiveCount(name, value);
+    } else if (name == "--fast-queries") {
+      options.fastQueries = PositiveCount(name, value);
+    } else if (name == "--reference-queries") {
+      options.referenceQueries = PositiveCount(name, value);
+    } else if (name == "--grep-queries") {
+      options.grepQueries = PositiveCount(name, value);
+    } else if (name == "--folder") {
+      options.folder = value;
+    } else if (name == "--results") {
+      options.results = value;
+    } else {
+      FailUsage("unknown option: " + name);
+    }
   }
+  if (options.folder.empty()) options.folder = ProgramFolder() / "bench-data";
+  if (options.results.empty()) options.results = ProgramFolder() / "results.tsv";
   return options;
 }
 
@@ -172,6 +216,10 @@ int main(int argc, char** argv) {
             << Milliseconds(firstAnswer) << " ms (index built beside)\n";
   std::cout << "set         fast median/worst ms   reference median/worst ms   ratio median/worst   grep -c -F ms   identical\n";
   std::ofstream out(results, std::ios::app);
+  if (!out) {
+    std::cerr << "mellork_reply_bench: cannot write " << results << "\n";
+    return 1;
+  }
   for (const QuerySet& set : sets) {
     const SetResult r = RunSet(fast, reference, set, options);
     const double ratio = r.reference.Median() / r.fast.Median();

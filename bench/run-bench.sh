@@ -1,23 +1,77 @@
 #!/usr/bin/env bash
-# Runs the reply benchmark at 10^5, 10^6 and 10^7 lines and draws its plot. The memories are made
-# once in the data folder (about 400 MB for 10^7 lines) and kept for later runs.
-# Usage: bench/run-bench.sh [build folder] [data folder]
+# Runs the reply benchmark at 10^5, 10^6 and 10^7 lines, as far as --max-lines goes, and draws its
+# plot. The memories are made once in the data folder (about 400 MB for 10^7 lines) and kept for
+# later runs. The committed results in bench/results/ change only with --update-results.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-data=${2:-$build/bench-data}
-results=bench/results
-mkdir -p "$results"
-rm -f "$results/results.tsv"
-: > "$results/report.txt"
-# sizes with the reference's exchanges timed at each: it takes seconds per exchange at 10^7 lines
-for run in "100000 30" "1000000 10" "10000000 3"; do
-  set -- $run
-  "$build/bench/mellork_reply_bench" --lines "$1" --fast-queries 40 --reference-queries "$2" --grep-queries 5 \
-    --folder "$data" --results "$results/results.tsv" | tee -a "$results/report.txt"
+source=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  cat <<'TEXT'
+Usage: bench/run-bench.sh [--max-lines N] [--build DIR] [--data DIR] [--out DIR | --update-results]
+Runs the reply benchmark at the sizes 10^5, 10^6 and 10^7 below N and at N itself.
+  --max-lines N      the largest memory: 100000 (under a minute), 10000000 with --update-results
+  --build DIR        the build folder with bench/mellork_reply_bench (build)
+  --data DIR         where the memories are kept for later runs (DIR of --build, then bench-data)
+  --out DIR          where the results and the plot go (DIR of --build, then bench-results)
+  --update-results   write them over the committed results in bench/results/
+TEXT
+}
+wrong() {
+  echo "run-bench.sh: $1" >&2
+  usage >&2
+  exit 2
+}
+
+# Folders named on the command line are taken from where it was given; the defaults lie in the tree.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+max="" build=build data="" out="" update=false
+while [ $# -gt 0 ]; do
+  case $1 in
+    --help) usage; exit 0 ;;
+    --update-results) update=true; shift; continue ;;
+    --max-lines|--build|--data|--out) [ $# -ge 2 ] || wrong "$1 needs a value" ;;
+    *) wrong "unknown argument: $1" ;;
+  esac
+  case $1 in
+    --max-lines) [[ $2 =~ ^[1-9][0-9]*$ ]] || wrong "--max-lines needs a count, not '$2'"; max=$2 ;;
+    --build) build=$(absolute "$2") ;;
+    --data) data=$(absolute "$2") ;;
+    --out) out=$(absolute "$2") ;;
+  esac
+  shift 2
+done
+cd "$source"
+if $update; then
+  [ -z "$out" ] || wrong "--out and --update-results name two places for the results"
+  out=bench/results
+  max=${max:-10000000}
+fi
+max=${max:-100000}
+data=${data:-$build/bench-data}
+out=${out:-$build/bench-results}
+bench=$build/bench/mellork_reply_bench
+[ -x "$bench" ] || { echo "run-bench.sh: no $bench; build it first" >&2; exit 1; }
+
+sizes=()
+for size in 100000 1000000 10000000; do
+  [ "$size" -ge "$max" ] || sizes+=("$size")
+done
+sizes+=("$max")
+
+mkdir -p "$out"
+rm -f "$out/results.tsv"
+: > "$out/report.txt"
+for size in "${sizes[@]}"; do
+  # The reference takes seconds per exchange at 10^7 lines, so it is timed on fewer exchanges.
+  reference=30
+  [ "$size" -le 100000 ] || reference=10
+  [ "$size" -le 1000000 ] || reference=3
+  "$bench" --lines "$size" --fast-queries 40 --reference-queries "$reference" --grep-queries 5 \
+    --folder "$data" --results "$out/results.tsv" | tee -a "$out/report.txt"
 done
 if command -v gnuplot >/dev/null; then
-  gnuplot -e "results='$results/results.tsv'; output='$results/exchange_time.png'" bench/plot.gp
+  gnuplot -e "results='$out/results.tsv'; output='$out/exchange_time.png'" bench/plot.gp
 else
   echo "gnuplot is missing (apt-get install gnuplot-nox): no plot drawn" >&2
 fi
+echo "results in $out/"
