@@ -56,13 +56,13 @@ int InitCommand(const ToolArguments& arguments) {
   MemoryContents contents;
   if (FileIsThere(kMemoryFileName)) contents = ReadMemoryContents();
   if (RefusedForItsAnswers(contents)) return kStatusFound;
+  InputFile starter(StarterMemoryName());
   if (contents.lines > 0) {
     WriteReportLine(Text(kMemoryFileName) +
                     " has no line that can answer, so Mellork could only give empty answers; " +
                     "the starter memory is added after its " + std::to_string(contents.lines) +
                     (contents.lines == 1 ? " line" : " lines"));
   }
-  InputFile starter(StarterMemoryName());
   LineReader reader(starter);
   MemoryAppender memory;
   while (!reader.AtEnd()) {
