@@ -327,6 +327,7 @@ class MemoryWithoutAnswersTest(ToolTest):
     WITHOUT_ANSWERS = [
         ("an empty file", b"", STARTER),
         ("only the break of one run", crlf("---"), crlf("---") + STARTER),
+        ("a first line, which follows nothing", crlf("hello", "---"), crlf("hello", "---") + STARTER),
         ("runs of the chat program alone", crlf("---", "hello", "", "---", "how are you?", ""),
          crlf("---", "hello", "", "---", "how are you?", "") + STARTER),
         ("a last line that is never an answer, without line end", b"---\r\nhi\r\nthere",
