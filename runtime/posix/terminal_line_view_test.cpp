@@ -174,10 +174,10 @@ TEST_F(AnsiLineViewTest, DrawsTheLineAgainAfterTheTerminalIsResized) {
   const Text line = "the quick brown fox jumps over";
   ExpectShown({line, 4}, kWidth);
   terminal.Resize(12);
-  terminal.Feed(view.Resize(12));
+  terminal.Feed(view.Resize(12, std::nullopt));
   ExpectShown({line, 4}, 12);
   terminal.Resize(25);
-  terminal.Feed(view.Resize(25));
+  terminal.Feed(view.Resize(25, std::nullopt));
   ExpectShown({line, line.size()}, 25);
 }
 
@@ -189,7 +189,7 @@ TEST(AnsiLineView, MovesTheLineBelowAPromptThatNoLongerFitsItsRow) {
   view.Begin(static_cast<int>(prompt.size()), 20);
   terminal.Feed(view.Refresh("abcdef", 6));
   terminal.Resize(10);
-  terminal.Feed(view.Resize(10));
+  terminal.Feed(view.Resize(10, std::nullopt));
   terminal.Feed(view.Refresh("abcdef", 3));
   EXPECT_EQ(terminal.Rows()[0], "A long nam");
   EXPECT_EQ(terminal.Rows()[1], "abcdef");
