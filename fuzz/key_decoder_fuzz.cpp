@@ -27,7 +27,8 @@ List<Key> Decoded(const Text& bytes) {
 }
 
 // Each byte gives a key, or is kept inside an unfinished sequence or character, or ends the
-// terminal's report of its cursor, or is the LF of a CR LF pair. Pauses between the bytes, where the input asks for them, end every sequence.
+// terminal's report of its cursor, or is the LF of a CR LF pair. Pauses between the bytes, where
+// the input asks for them, end every sequence.
 void EveryByteConsumedOrKept(FuzzInput& input) {
   unsigned pauses = input.Byte();
   const Text bytes = input.Rest();
@@ -44,7 +45,8 @@ void EveryByteConsumedOrKept(FuzzInput& input) {
     pauses = pauses >> 1 | (pauses & 1) << 7;
     decoder.Feed(byte);
     const bool gaveKeys = !TakeKeys(decoder).empty();
-    const bool kept = decoder.Pending() || charset.Pending() || decoder.TakeCursorReport().has_value();
+    const bool reported = decoder.TakeCursorReport().has_value();
+    const bool kept = decoder.Pending() || charset.Pending() || reported;
     Require(gaveKeys || kept || (byte == '\n' && previous == '\r'), "every byte is consumed or kept");
     previous = byte;
   }
@@ -74,7 +76,8 @@ void LoneEscKeepsWhatFollows(FuzzInput& input) {
     List<Key> chord{Key{first == 0x03 ? KeyName::Break : KeyName::Other}};
     const List<Key> after = Decoded(rest.substr(1));
     chord.insert(chord.end(), after.begin(), after.end());
-    Require(Decoded(Text(1, static_cast<char>(kEsc)) + rest) == chord, "Esc at once before a byte is Alt with it");
+    Require(Decoded(Text(1, static_cast<char>(kEsc)) + rest) == chord,
+            "Esc at once before a byte is Alt with it");
   }
 }
 

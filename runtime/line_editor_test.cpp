@@ -71,7 +71,8 @@ TEST(LineEditor, EditsTheLineAsTheKeysSay) {
       {"abc<Left><Esc><Esc>", "", 0, 0},
       {"a<Refused>b", "ab", 2, 1},
       {"a<Other>b", "ab", 2, 0},
-      {"\x1A\x01\x04\x0F\x10\x11\x13\x16\x19\x7F", "\x1A\x01\x04\x0F\x10\x11\x13\x16\x19\x7F", 10, 0},
+      {"\x1A\x01\x04\x0F\x10\x11\x13\x16\x19\x7F", "\x1A\x01\x04\x0F\x10\x11\x13\x16\x19\x7F", 10,
+       0},
       {"a\x02\x07\x09\x0B\x1B\x1C\x1F" "b", "ab", 2, 0},        // other control bytes are ignored
       {"ab<Quit><Up><Down>c", "abc", 3, 0},                     // keys with no use here
       {"\x80\xAF\xFF", "\x80\xAF\xFF", 3, 0},
@@ -116,7 +117,9 @@ TEST(LineEditor, EnterAndBreakEndTheReadAndLaterKeysChangeNothing) {
 TEST(LineEditor, UpAndDownWalkThroughTheHistoryAndBackToTheLineBeingTyped) {
   LineHistory history(3);
   const Text full(255, 'x');
-  for (const Text& line : {Text("zeroth"), Text("first"), Text("  "), Text("second"), full}) history.Add(line);
+  for (const Text& line : {Text("zeroth"), Text("first"), Text("  "), Text("second"), full}) {
+    history.Add(line);
+  }
   ASSERT_EQ(history.Size(), 3u);  // the blank line is not kept; the oldest went when it was full
   const EditCase cases[] = {
       {"now<Up>", full, 255, 0},
@@ -124,10 +127,10 @@ TEST(LineEditor, UpAndDownWalkThroughTheHistoryAndBackToTheLineBeingTyped) {
       {"now<Up><Up><Up><Up><Up>", "first", 5, 0},                // Up on the oldest stays there
       {"now<Up><Up><Down>", full, 255, 0},
       {"now<Left><Up><Down>", "now", 3, 0},                      // back at its end
-      {"now<Up><Down><Down><Down>", "now", 3, 0},                // Down past the newest changes nothing
+      {"now<Up><Down><Down><Down>", "now", 3, 0},           // Down past the newest changes nothing
       {"now<Up><Up><BS>d<Home>S<Enter>", "Second", 1, 0},        // edited like a typed line
       {"now<Up>y<Home><Ins>y", full, 0, 2},                      // within the limit
-      {"now<Up><Up><BS><Down><Up>", "second", 6, 0},             // an edit is not kept in the history
+      {"now<Up><Up><BS><Down><Up>", "second", 6, 0},        // an edit is not kept in the history
       {"now<Up><Esc>new<Down><Up><Up>", "second", 6, 0},
   };
   for (const EditCase& c : cases) {

@@ -31,7 +31,9 @@ const char* Name(KeyName name) {
 Text TakenKeys(KeyDecoder& decoder) {
   Text keys;
   Key key;
-  while (decoder.TakeKey(key)) keys += key.name == KeyName::Character ? Text(1, static_cast<char>(key.byte)) : Name(key.name);
+  while (decoder.TakeKey(key)) {
+    keys += key.name == KeyName::Character ? Text(1, static_cast<char>(key.byte)) : Name(key.name);
+  }
   return keys;
 }
 
@@ -82,11 +84,11 @@ TEST(KeyDecoder, TellsALoneEscFromASequenceAndLosesNoByteAfterIt) {
       {{"\x1b"}, "<pending>"},
       {{"\x1b", ""}, "<Esc>"},
       {{"\x1b\x1b", ""}, "<Esc>"},
-      {{"\x1bok"}, "<Other>k"},                                     // Alt+o: one key, typing nothing
+      {{"\x1bok"}, "<Other>k"},                                 // Alt+o: one key, typing nothing
       {{"\x1bO", "k"}, "<Other>k"},                                 // Alt+O, then k by hand
       {{"\x1b[", ""}, "<Other>"},                                   // Alt+[
       {{"\x1b\xD1\x8F" "a"}, "<Other>a"},                           // Alt with a Cyrillic letter
-      {{"\x1b\x1b[D\x1b\r\x1b\x7f"}, "<Other><Other><Other>"},      // Alt+Left, Alt+Enter, Alt+Backspace
+      {{"\x1b\x1b[D\x1b\r\x1b\x7f"}, "<Other><Other><Other>"},  // Alt+Left, +Enter, +Backspace
       {{"\x1b\x03"}, "<Break>"},                                    // a break is never lost
       {{"\x1b", "[D"}, "<Esc>[D"},                                  // typed by hand, slower than a terminal
       {{"\x1b[1", "x"}, "<Other>x"},
@@ -102,7 +104,7 @@ TEST(KeyDecoder, TakesUtf8CharactersIntoCodePage866AndRefusesTheRest) {
       {{"\xFF" "a\xD0" "b"}, "<Refused>a<Refused>b"},                  // invalid and broken sequences
       {{"\xD0\x1b[D"}, "<Refused><Left>"},
       {{"\xE2\x94\x80\xE2\x96\x88"}, "\xC4\xDB"},                     // box drawing and blocks
-      {{"\xE2\x8C\x82\x7f"}, "\x7f<BS>"},                             // ⌂ is 0x7F; the key 0x7F is not
+      {{"\xE2\x8C\x82\x7f"}, "\x7f<BS>"},                         // ⌂ is 0x7F; the key 0x7F is not
   });
 }
 
@@ -117,8 +119,10 @@ TEST(KeyDecoder, RefusesEveryNonAsciiByteInTheCLocale) {
 TEST(KeyDecoder, TakesTheCursorReportAsNoKeyAndKeepsTheLastOne) {
   Utf8TerminalCharset utf8;
   KeyDecoder decoder(utf8);
-  for (const char byte : Text("a\x1b[3;17Rb\x1b[12;40R\x1b[5R")) decoder.Feed(static_cast<unsigned char>(byte));
-  EXPECT_EQ(TakenKeys(decoder), "ab<Other>");  // ESC [ 5 R is not a report (Shift+F3 of some terminals)
+  for (const char byte : Text("a\x1b[3;17Rb\x1b[12;40R\x1b[5R")) {
+    decoder.Feed(static_cast<unsigned char>(byte));
+  }
+  EXPECT_EQ(TakenKeys(decoder), "ab<Other>");  // ESC [ 5 R is no report (Shift+F3 somewhere)
   const std::optional<CursorReport> report = decoder.TakeCursorReport();
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->row, 12);

@@ -85,10 +85,11 @@ void TerminalKeyboard::Quit(const LineEditor& editor) {
 // while waiting makes the answer out of date, so the question is asked again.
 std::optional<CursorReport> TerminalKeyboard::AskCursorPlace(const LineEditor& editor) {
   using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
   decoder_.TakeCursorReport();  // a late answer to an earlier question says nothing now
   const unsigned resizes = ResizeCount();
   display_.AskCursorPlace();
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCursorAnswerTimeoutMs);
+  const Clock::time_point deadline = Clock::now() + milliseconds(kCursorAnswerTimeoutMs);
   for (;;) {
     while (start_ < end_) {
       decoder_.Feed(buffer_[start_++]);
@@ -96,7 +97,7 @@ std::optional<CursorReport> TerminalKeyboard::AskCursorPlace(const LineEditor& e
       if (place && ResizeCount() != resizes) return AskCursorPlace(editor);
       if (place) return place;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     const Wake wake = left > 0 ? AwaitBytes(static_cast<int>(left)) : Wake::Quiet;
     if (wake == Wake::Ended) return std::nullopt;
     if (wake == Wake::Quiet) break;

@@ -39,9 +39,9 @@ class EditingTest(unittest.TestCase):
             ("abcdef\x1bOD\x1bOD\x7f", "abcef", "abcef"),                                # application mode Left
             ("abcdef" + HOME + DELETE + DELETE + END + "!", "cdef!", "cdef!"),
             ("abcdef\x1b[4~" + LEFT * 9 + "\x1b[7~" + RIGHT + "-", "a-cdef", "a-cdef"),  # VT220 End, rxvt Home
-            ("hello world\x1bx", "hello world", "hello world"),    # Alt+x types nothing, erases nothing
+            ("hello world\x1bx", "hello world", "hello world"),  # Alt+x types and erases nothing
             ("a\x1b\u044f\x1b\x1b[Db", "ab", "ab"),                  # Alt+я, Alt+Left
-            ("\u2302 \x7f!", "\u2302!", "\x7f!"),                     # ⌂ is the byte 0x7F; the key is Backspace
+            ("\u2302 \x7f!", "\u2302!", "\x7f!"),  # ⌂ is the byte 0x7F; the key 0x7F is Backspace
             ("tab\there\x1a\x13", "tabhere→‼", "tabhere \x13"),    # Ctrl+Z and Ctrl+S are characters
         ]
         for keys, shown, _ in cases:
@@ -56,13 +56,15 @@ class EditingTest(unittest.TestCase):
         self.enter(UP + "first", "first")  # the name is not in the history
         self.enter("second", "second")
         steps = [  # keys, the line shown
-            ("draft" + UP, "second"), (UP + UP, "first"), (DOWN, "second"), (DOWN, "draft"), (DOWN, "draft"),
+            ("draft" + UP, "second"), (UP + UP, "first"), (DOWN, "second"), (DOWN, "draft"),
+            (DOWN, "draft"),
             (UP + "\x7fD", "seconD"),  # a recalled line is edited like a typed one
         ]
         for keys, shown in steps:
             with self.subTest(keys=keys):
                 self.terminal.type(keys)
-                self.terminal.wait_for(lambda: self.terminal.row(self.terminal.cursor()[0]) == "Guest> " + shown, shown)
+                cursor_row = lambda: self.terminal.row(self.terminal.cursor()[0])
+                self.terminal.wait_for(lambda: cursor_row() == "Guest> " + shown, shown)
         self.enter("", "seconD")
         long = "x" * 250
         before = len(self.answers())
@@ -74,7 +76,8 @@ class EditingTest(unittest.TestCase):
         self.assertEqual(self.terminal.output.count(b"\x07") - beeps, 5)
         self.terminal.type("bye\r")
         self.assertEqual(self.terminal.finish(), 0)
-        self.assertEqual(self.transcript_lines(), ["first", "second", "seconD", long, long + "yyyyy"])
+        said = ["first", "second", "seconD", long, long + "yyyyy"]
+        self.assertEqual(self.transcript_lines(), said)
 
     def test_a_lone_esc_is_told_from_a_sequence_by_the_time_between_the_bytes(self):
         self.terminal.type("junk")

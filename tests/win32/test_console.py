@@ -1,6 +1,7 @@
 """The Windows build on wine's console, driven through a pseudo-terminal that wine turns into key
 events and draws the console on: the start-up screen, the editing keys, Alt with a letter, the
-history, typed Cyrillic, Ctrl+C at the prompt, and typing on the console with the output redirected."""
+history, typed Cyrillic, Ctrl+C at the prompt, and typing on the console with the output
+redirected."""
 import pathlib
 import sys
 import termios
@@ -56,9 +57,12 @@ class ConsoleTest(unittest.TestCase):
         terminal.wait_text("Mellork> Hi there!")
         terminal.type("hello world\x1bx")  # wine makes Esc and a key at once Alt with that key
         terminal.type("\r")
-        terminal.wait_for(lambda: sum(row.startswith("Mellork>") for row in terminal.rows()) == 2, "the answer")
-        for keys, line in [("draft\x1b[A", "hello world"), ("\x1b[A\x1b[A", "hello"), ("\x1b[B\x1b[B", "draft"),
-                           ("\x1b[A\x1b[A!", "hello!")]:
+        answers = lambda: sum(row.startswith("Mellork>") for row in terminal.rows())
+        terminal.wait_for(lambda: answers() == 2, "the answer")
+        up, down = "\x1b[A", "\x1b[B"
+        steps = [("draft" + up, "hello world"), (up + up, "hello"), (down + down, "draft"),
+                 (up + up + "!", "hello!")]
+        for keys, line in steps:
             terminal.type(keys)
             terminal.wait_for(shows(line), repr(line))
         terminal.type("\rbye\r")
