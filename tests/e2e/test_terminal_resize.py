@@ -26,7 +26,7 @@ class TmuxResizeTest(unittest.TestCase):
         return ["tmux", "-S", self.socket, "-f", "/dev/null", *args]
 
     def tmux(self, *args):
-        return subprocess.run(self.tmux_command(*args), env=terminal_env(), check=True,
+        return subprocess.run(self.tmux_command(*args), env=terminal_env(TMUX=None), check=True,
                               capture_output=True, text=True).stdout
 
     def logical_lines(self):
@@ -54,12 +54,17 @@ class TmuxResizeTest(unittest.TestCase):
         line = " ".join("word%02d" % i for i in range(14))  # 7 + 97 columns: three rows of 40
         self.tmux("send-keys", "-l", line)
         self.wait_for(lambda: self.typed_rows() == [PROMPT + line], "typed line")
-        for width in (25, 60, 30):
+        # A key typed after each resize shows once the program has drawn the line again, which
+        # it does for the resize and the key at once.
+        for width, key in ((25, "!"), (60, "?"), (30, ".")):
             self.tmux("resize-window", "-x", str(width))
             window_width = lambda: self.tmux("display-message", "-p", "#{window_width}").strip()
             self.wait_for(lambda: window_width() == str(width), "width %d" % width)
-            time.sleep(0.5)  # the program draws the line again after it has heard of the resize
-            self.assertEqual(self.typed_rows(), [PROMPT + line], "at width %d" % width)
+            time.sleep(0.2)
+            line += key
+            self.tmux("send-keys", "-l", key)
+            self.wait_for(lambda: self.typed_rows() == [PROMPT + line], "the line at width %d" % width,
+                          timeout=10)
         self.tmux("send-keys", "Enter")
         self.wait_for(lambda: self.shows("Mellork>"), "answer")
         self.tmux("send-keys", "-l", "bye\r")
