@@ -60,11 +60,11 @@ class TmuxResizeTest(unittest.TestCase):
             self.tmux("resize-window", "-x", str(width))
             window_width = lambda: self.tmux("display-message", "-p", "#{window_width}").strip()
             self.wait_for(lambda: window_width() == str(width), "width %d" % width)
-            time.sleep(0.2)
+            time.sleep(0.2)  # the resize's signal is taken before the key
             line += key
             self.tmux("send-keys", "-l", key)
-            self.wait_for(lambda: self.typed_rows() == [PROMPT + line], "the line at width %d" % width,
-                          timeout=10)
+            what = "the line at width %d" % width
+            self.wait_for(lambda: self.typed_rows() == [PROMPT + line], what, timeout=10)
         self.tmux("send-keys", "Enter")
         self.wait_for(lambda: self.shows("Mellork>"), "answer")
         self.tmux("send-keys", "-l", "bye\r")
