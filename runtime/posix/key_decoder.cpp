@@ -9,6 +9,7 @@
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kCtrlC = 0x03;
 // Longer than any key's sequence; a longer run is not from a key.
 constexpr std::size_t kMaxSequence = 32;
 
@@ -23,8 +24,6 @@ KeyName NumberedKey(const Text& parameters) {
     default: return KeyName::Other;
   }
 }
-
-constexpr unsigned char kCtrlC = 0x03;
 
 // ESC [ letter and ESC O letter (xterm's normal and application cursor modes); a modifier in the
 // parameters (ESC [ 1 ; 5 D for Ctrl+Left) leaves the key as it is.
