@@ -3,6 +3,8 @@
 // the line is taken to start its row.
 #include "runtime/posix/terminal_line_view.h"
 
+#include <algorithm>
+
 namespace {
 
 Text Csi(int count, char final) { return "\x1b[" + std::to_string(count) + final; }
@@ -31,11 +33,15 @@ Text AnsiLineView::MoveTo(int row, int column) {
 }
 
 // A terminal that rewraps (tmux, VTE) wraps the row and the line again at the new width and takes
-// the cursor along, which shows in the column it reports. Where the column fits both kinds of
-// terminal, it is taken for one that rewraps, as most do.
-bool AnsiLineView::Rewrapped(int width, const CursorReport& place) const {
-  const int cursor = offset_ + row_ * width_ + column_ - start_;
-  return place.column - 1 == cursor % width && cursor / width <= place.row - 1;
+// the cursor along; one that cuts keeps the cursor's row and column, within the new width. The
+// column it reports tells them apart; where it fits both, the last resize that told, or the guess,
+// decides.
+bool AnsiLineView::Rewrapped(int width, const CursorReport& place) {
+  const int cursor = CursorOffset();
+  const bool fitsRewrap = place.column - 1 == cursor % width && cursor / width <= place.row - 1;
+  const bool fitsCut = place.column - 1 == std::min(column_, width - 1) && row_ <= place.row - 1;
+  if (fitsRewrap != fitsCut) rewraps_ = fitsRewrap;
+  return fitsRewrap && (rewraps_ || !fitsCut);
 }
 
 // After a rewrap the line's rows are the terminal's, and the next Refresh draws the line over
@@ -44,7 +50,7 @@ bool AnsiLineView::Rewrapped(int width, const CursorReport& place) const {
 // on that row, the line moves to the row below.
 Text AnsiLineView::Resize(int width, std::optional<CursorReport> place) {
   if (place && Rewrapped(width, *place)) {
-    const int cursor = offset_ + row_ * width_ + column_ - start_;
+    const int cursor = CursorOffset();
     width_ = width;
     start_ = offset_ % width;
     row_ = cursor / width - offset_ / width;

@@ -37,7 +37,9 @@ class LineView {
 // and a row filled to its last column waits to wrap until the next glyph.
 class AnsiLineView : public LineView {
  public:
-  using LineView::LineView;
+  // rewraps: the guess of which way the terminal goes on a resize, until a resize tells.
+  explicit AnsiLineView(const TerminalCharset& charset, bool rewraps = true)
+      : LineView(charset), rewraps_(rewraps) {}
   void Begin(int column, int width) override;
   Text Resize(int width, std::optional<CursorReport> place) override;
   Text Refresh(const Text& line, std::size_t cursor) override;
@@ -45,9 +47,11 @@ class AnsiLineView : public LineView {
 
  private:
   Text MoveTo(int row, int column);
-  bool Rewrapped(int width, const CursorReport& place) const;
+  bool Rewrapped(int width, const CursorReport& place);
+  int CursorOffset() const { return offset_ + row_ * width_ + column_ - start_; }
   int width_ = 80;
   int offset_ = 0;  // the line's first column as counted from the start of its row before any wrap
+  bool rewraps_;
   int row_ = 0;  // the cursor, in rows below the line's first row
   int column_ = 0;
 };

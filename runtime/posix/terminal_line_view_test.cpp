@@ -244,35 +244,48 @@ TEST_F(AnsiLineViewTest, DrawsTheLineAgainAfterTheTerminalIsResized) {
 
 // The cursor's place that the terminal reports tells the view which way the terminal went; without
 // it the view takes the rows to be cut.
-TEST_F(AnsiLineViewTest, DrawsTheLineInTheRowsWhereTheTerminalHasPutItAfterAResize) {
+TEST(AnsiLineView, DrawsTheLineInTheRowsWhereTheTerminalHasPutItAfterAResize) {
+  constexpr int kWidth = 20;
   struct ResizeCase {
     const char* what;
     bool rewraps;
+    bool guess;  // that the terminal rewraps
     bool reports;
     Text line;
     std::size_t cursor;
+    List<int> widths;
   };
   const Text edge(13, 'e');  // to the right edge; rewrapped, still one line with the prompt
+  const Text line = "the quick brown fox jumps over";
+  const List<int> widths = {12, 25, 9, 20};
+  // At 20 columns the cursor 18 stands in column 5 of the second row; at 10 it would be in column
+  // 5 of the third row after a rewrap, so the report fits both kinds; at 12 it fits only one.
   const ResizeCase cases[] = {
-      {"rewrapped", true, true, "the quick brown fox jumps over", 30},
-      {"rewrapped, the cursor inside", true, true, "the quick brown fox jumps over", 17},
-      {"rewrapped, at the edge", true, true, edge, 13},
-      {"cut", false, true, "the quick brown fox jumps over", 30},
-      {"cut, no report", false, false, "the quick brown fox jumps over", 4},
+      {"rewrapped", true, true, true, line, 30, widths},
+      {"rewrapped, the cursor inside", true, true, true, line, 17, widths},
+      {"rewrapped, at the edge", true, true, true, edge, 13, widths},
+      {"rewrapped, guessed to cut", true, false, true, line, 17, widths},
+      {"cut", false, true, true, line, 30, widths},
+      {"cut, no report", false, true, false, line, 4, widths},
+      {"cut, where both fit, guessed", false, false, true, line, 18, {10}},
+      {"cut, where both fit, told by a resize before", false, true, true, line, 18, {12, 24}},
   };
   for (const ResizeCase& c : cases) {
     ModelTerminal model(kWidth, 8);
-    model.Feed(kPrompt);
+    AnsiLineView view(kUtf8, c.guess);
+    model.Feed("hi\r\n" + kPrompt);  // an answer above: room to go wrong
     view.Begin(static_cast<int>(kPrompt.size()), kWidth);
     model.Feed(view.Refresh(c.line, c.cursor));
-    for (const int width : {12, 25, 9, 20}) {
+    for (const int width : c.widths) {
       if (c.rewraps) model.Rewrap(width);
       else model.Resize(width);
       model.Feed(view.Resize(width, c.reports ? std::optional(model.Report()) : std::nullopt));
       model.Feed(view.Refresh(c.line, c.cursor));
+      List<Text> expected{"hi"};
+      for (const Text& row : Wrapped(kPrompt + c.line, width, 7)) expected.push_back(row);
       const int at = static_cast<int>(kPrompt.size() + c.cursor);
-      EXPECT_EQ(model.Rows(), Wrapped(kPrompt + c.line, width, 8)) << c.what << " at " << width;
-      EXPECT_EQ(model.row * 100 + model.column, at / width * 100 + at % width)
+      EXPECT_EQ(model.Rows(), expected) << c.what << " at " << width;
+      EXPECT_EQ(model.row * 100 + model.column, (1 + at / width) * 100 + at % width)
           << c.what << " at " << width;
     }
   }

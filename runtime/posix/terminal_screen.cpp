@@ -33,7 +33,7 @@ TerminalScreen::TerminalScreen(int fd, const TerminalCharset& charset, TerminalK
     : fd_(fd),
       charset_(charset),
       kind_(kind),
-      ansiView_(charset),
+      ansiView_(charset, kind.rewraps),
       dumbView_(charset),
       view_(kind.cursorControl ? static_cast<LineView&>(ansiView_) : dumbView_),
       width_(TerminalWidth(fd)),

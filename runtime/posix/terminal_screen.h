@@ -14,6 +14,7 @@
 struct TerminalKind {
   bool colours;        // SGR colour sequences (not with NO_COLOR, nor on a dumb terminal)
   bool cursorControl;  // control sequences at all (not on a dumb terminal)
+  bool rewraps;        // the terminal is likely to wrap its rows again when its width changes
 };
 
 class TerminalScreen : public ConsoleScreen {
