@@ -27,6 +27,7 @@ void Conversation::ListenUser() {
     ShowText(promptText);
     userLine = ReadTypedLine("");
     if (IsFarewellWord(userLine)) Farewell();
+    RememberTypedLine(userLine);
     userLine = TrimRight(TrimLeft(userLine));
     WriteTranscriptLine(logChannel, promptText, userLine);
   }

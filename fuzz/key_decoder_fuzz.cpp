@@ -1,6 +1,7 @@
 // Fuzzes the key decoder of the terminal console on a UTF-8 terminal: no byte vanishes without
-// a trace, a lone Esc keeps the byte after it, and the keys of real terminals sent one after the
-// other come out as those keys, in order. The first byte of an input picks the property.
+// a trace, a lone Esc keeps the bytes after it, an Esc at once before a key is that key with Alt,
+// and the keys of real terminals sent one after the other come out as those keys, in order. The
+// first byte of an input picks the property.
 #include <iterator>
 
 #include "fuzz/fuzz_check.h"
@@ -25,8 +26,9 @@ List<Key> Decoded(const Text& bytes) {
   return TakeKeys(decoder);
 }
 
-// Each byte gives a key, or is kept inside an unfinished sequence or character, or is the LF of a
-// CR LF pair. Pauses between the bytes, where the input asks for them, end every sequence.
+// Each byte gives a key, or is kept inside an unfinished sequence or character, or ends the
+// terminal's report of its cursor, or is the LF of a CR LF pair. Pauses between the bytes, where
+// the input asks for them, end every sequence.
 void EveryByteConsumedOrKept(FuzzInput& input) {
   unsigned pauses = input.Byte();
   const Text bytes = input.Rest();
@@ -43,7 +45,8 @@ void EveryByteConsumedOrKept(FuzzInput& input) {
     pauses = pauses >> 1 | (pauses & 1) << 7;
     decoder.Feed(byte);
     const bool gaveKeys = !TakeKeys(decoder).empty();
-    const bool kept = decoder.Pending() || charset.Pending();
+    const bool reported = decoder.TakeCursorReport().has_value();
+    const bool kept = decoder.Pending() || charset.Pending() || reported;
     Require(gaveKeys || kept || (byte == '\n' && previous == '\r'), "every byte is consumed or kept");
     previous = byte;
   }
@@ -51,8 +54,9 @@ void EveryByteConsumedOrKept(FuzzInput& input) {
   Require(!decoder.Pending(), "the last pause ends the last sequence");
 }
 
-// An Esc that no sequence follows is a key of its own, and whatever came after it decodes as it
-// would have alone: after a pause always, at once unless it could start a sequence.
+// An Esc that no sequence follows is a key of its own after a pause, and whatever came after it
+// decodes as it would have alone. At once before a plain byte, the Esc makes one key with that byte
+// (Alt with it), which types nothing; a break stays a break, and the rest decodes as alone.
 void LoneEscKeepsWhatFollows(FuzzInput& input) {
   const Text rest = input.Rest();
   List<Key> expected{Key{KeyName::Escape}};
@@ -67,9 +71,13 @@ void LoneEscKeepsWhatFollows(FuzzInput& input) {
   decoder.TimeOut();
   Require(TakeKeys(decoder) == expected, "after a pause, a lone Esc keeps the bytes after it");
 
-  if (!rest.empty() && rest[0] != '[' && rest[0] != 'O') {
-    Require(Decoded(Text(1, static_cast<char>(kEsc)) + rest) == expected,
-            "a lone Esc keeps the byte right after it");
+  const unsigned char first = rest.empty() ? 0 : static_cast<unsigned char>(rest[0]);
+  if (!rest.empty() && first != '[' && first != 'O' && first != kEsc && first < 0x80) {
+    List<Key> chord{Key{first == 0x03 ? KeyName::Break : KeyName::Other}};
+    const List<Key> after = Decoded(rest.substr(1));
+    chord.insert(chord.end(), after.begin(), after.end());
+    Require(Decoded(Text(1, static_cast<char>(kEsc)) + rest) == chord,
+            "Esc at once before a byte is Alt with it");
   }
 }
 
@@ -97,20 +105,25 @@ const KnownKey kKnownKeys[] = {
     {"\x1b[3~", {Key{KeyName::Delete}}},
     {"\x1b[7~", {Key{KeyName::Home}}},  // rxvt
     {"\x1b[8~", {Key{KeyName::End}}},
-    {"\x1b[A", {Key{KeyName::Other}}},  // up, down, page up, F1, F5 of xterm and the Linux console
-    {"\x1b[B", {Key{KeyName::Other}}},
-    {"\x1b[5~", {Key{KeyName::Other}}},
+    {"\x1b[A", {Key{KeyName::Up}}},
+    {"\x1b[B", {Key{KeyName::Down}}},
+    {"\x1bOA", {Key{KeyName::Up}}},
+    {"\x1b[5~", {Key{KeyName::Other}}},  // page up, F1, F5 of xterm and the Linux console
     {"\x1bOP", {Key{KeyName::Other}}},
     {"\x1b[15~", {Key{KeyName::Other}}},
     {"\x1b[[A", {Key{KeyName::Other}}},
     {"\x1b[?1;2c", {Key{KeyName::Other}}},  // a terminal's report
+    {"\x1b[24;80R", {}},                    // where the cursor is: no key
     {"\r", {Key{KeyName::Enter}}},
     {"\r\n", {Key{KeyName::Enter}}},
     {"\x7f", {Key{KeyName::Backspace}}},
     {"\x08", {Key{KeyName::Backspace}}},
     {"\x03", {Key{KeyName::Break}}},
+    {"\x1c", {Key{KeyName::Quit}}},
     {"\x1b", {Key{KeyName::Escape}}, true},
-    {"\x1bo", {Key{KeyName::Escape}, CharacterKey('o')}},  // Alt+o
+    {"\x1bo", {Key{KeyName::Other}}},  // Alt+o
+    {"\x1b\xD0\x9F", {Key{KeyName::Other}}},  // Alt+П
+    {"\x1b\x1b[D", {Key{KeyName::Other}}},  // Alt+Left
     {"a", {CharacterKey('a')}},
     {"[", {CharacterKey('[')}},
     {"O", {CharacterKey('O')}},
@@ -120,6 +133,7 @@ const KnownKey kKnownKeys[] = {
     {"\xD0\x9F", {CharacterKey(0x8F)}},  // П
     {"\xD0\x81", {CharacterKey(0xF0)}},  // Ё
     {"\xE2\x94\x80", {CharacterKey(0xC4)}},  // box drawing
+    {"\xE2\x8C\x82", {CharacterKey(0x7F)}},  // ⌂
     {"\xE2\x82\xAC", {Key{KeyName::Refused}}},  // € has no code page 866 form
 };
 

@@ -36,3 +36,5 @@ Text ReadKeyboardLine(const Text& prompt) {
   CheckBreak();
   return installed->ReadKeyboardLine(prompt);
 }
+
+void RememberTypedLine(const Text& line) { installed->RememberTypedLine(line); }

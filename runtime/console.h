@@ -21,6 +21,8 @@ class Console {
   virtual void EndLine() = 0;
   // Shows the prompt, reads one line of at most 255 bytes as edited, and ends the line on screen.
   virtual Text ReadKeyboardLine(const Text& prompt) = 0;
+  // A line the user said, for Up and Down in later reads; consoles without a line editor drop it.
+  virtual void RememberTypedLine(const Text&) {}
 
   // What the stops need.
   virtual bool UserAtConsole() const = 0;  // standard input and output are both the console
@@ -41,3 +43,4 @@ void ClearScreen();
 void ShowText(const Text& text);
 void ShowLine(const Text& text);
 Text ReadKeyboardLine(const Text& prompt);
+void RememberTypedLine(const Text& line);

@@ -93,6 +93,12 @@ bool UnicodeToCp866(char32_t codePoint, unsigned char& byte) {
   return false;
 }
 
+bool TypedCharacterToCp866(char32_t codePoint, unsigned char& byte) {
+  if (codePoint != kDeleteGlyph) return UnicodeToCp866(codePoint, byte);
+  byte = kDelete;
+  return true;
+}
+
 char32_t Cp866Glyph(unsigned char byte) {
   if (byte < 0x20) return kControlGlyphs[byte];
   if (byte == kDelete) return kDeleteGlyph;

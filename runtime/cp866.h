@@ -12,6 +12,10 @@ char32_t Cp866ToUnicode(unsigned char byte);
 // (code points 0x00-0x7F map to themselves).
 bool UnicodeToCp866(char32_t codePoint, unsigned char& byte);
 
+// The byte of a character typed at a keyboard: UnicodeToCp866, and also ⌂ for 0x7F, whose own key
+// is Backspace, so that the byte can be typed as it is shown.
+bool TypedCharacterToCp866(char32_t codePoint, unsigned char& byte);
+
 // What the PC text screen shows for the byte: the classic symbols for the
 // control bytes 0x01-0x1F and 0x7F, a blank for 0x00, and Cp866ToUnicode for
 // every other byte. Never yields a control character, so the result is safe to

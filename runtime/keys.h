@@ -5,7 +5,7 @@
 enum class KeyName {
   Character,  // byte holds the character in code page 866
   Refused,    // a character that code page 866 cannot hold
-  Other,      // a key without a meaning in the line read (function keys, up, down)
+  Other,      // a key without a meaning in the line read (function keys, Alt chords)
   Enter,
   Backspace,
   Delete,
@@ -15,7 +15,10 @@ enum class KeyName {
   End,
   Insert,
   Escape,
+  Up,    // the line typed before, from the history
+  Down,  // the line typed after it
   Break,  // Ctrl+C
+  Quit,   // Ctrl+\ at a terminal, which ends the program there as its signal does
 };
 
 struct Key {

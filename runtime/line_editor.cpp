@@ -6,18 +6,21 @@
 namespace {
 
 // Besides the bytes from 32 up, these control bytes are characters of the line (Ctrl+Z among them);
-// every other control byte is ignored.
+// every other control byte is ignored. 0x7F comes as a character only where a keyboard can type its
+// glyph, never from the Backspace key.
 bool IsLineCharacter(unsigned char byte) {
   switch (byte) {
     case 1: case 4: case 15: case 16: case 17: case 19:
     case 22: case 23: case 24: case 25: case 26:
       return true;
     default:
-      return byte >= 32 && byte != 127;
+      return byte >= 32;
   }
 }
 
 }  // namespace
+
+LineEditor::LineEditor(const LineHistory& history) : history_(history), entry_(history.Size()) {}
 
 int LineEditor::TakeBeeps() {
   const int beeps = beeps_;
@@ -74,5 +77,21 @@ void LineEditor::Edit(const Key& key) {
       line_.clear();
       cursor_ = 0;
       break;
+    case KeyName::Up:
+      if (entry_ > 0) Recall(entry_ - 1);
+      break;
+    case KeyName::Down:
+      if (entry_ < history_.Size()) Recall(entry_ + 1);
+      break;
+    case KeyName::Quit: break;  // the terminal keyboard acts on it before the editor
   }
+}
+
+// A recalled line is edited as if typed, with the cursor at its end; the line being typed comes
+// back as it was left.
+void LineEditor::Recall(std::size_t entry) {
+  if (entry_ == history_.Size()) typing_ = line_;
+  entry_ = entry;
+  line_ = entry_ == history_.Size() ? typing_ : history_.At(entry_);
+  cursor_ = line_.size();
 }

@@ -14,6 +14,7 @@ List<Key> Keys(const Text& written) {
       {"Left", KeyName::Left},     {"Right", KeyName::Right},  {"Home", KeyName::Home},
       {"End", KeyName::End},       {"Ins", KeyName::Insert},   {"Esc", KeyName::Escape},
       {"Break", KeyName::Break},   {"Refused", KeyName::Refused}, {"Other", KeyName::Other},
+      {"Up", KeyName::Up},         {"Down", KeyName::Down},    {"Quit", KeyName::Quit},
   };
   List<Key> keys;
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -35,13 +36,15 @@ struct EditCase {
   int beeps;
 };
 
+const LineHistory kNoHistory(0);
+
 struct Edited {
   LineEditor editor;
   int beeps = 0;
 };
 
-Edited Typed(const Text& written) {
-  Edited edited;
+Edited Typed(const Text& written, const LineHistory& history = kNoHistory) {
+  Edited edited{LineEditor(history)};
   for (const Key& key : Keys(written)) {
     edited.editor.Press(key);
     edited.beeps += edited.editor.TakeBeeps();
@@ -68,8 +71,10 @@ TEST(LineEditor, EditsTheLineAsTheKeysSay) {
       {"abc<Left><Esc><Esc>", "", 0, 0},
       {"a<Refused>b", "ab", 2, 1},
       {"a<Other>b", "ab", 2, 0},
-      {"\x1A\x01\x04\x0F\x10\x11\x13\x16\x19", "\x1A\x01\x04\x0F\x10\x11\x13\x16\x19", 9, 0},
-      {"a\x02\x07\x09\x0B\x1B\x1F\x7F" "b", "ab", 2, 0},        // other control bytes are ignored
+      {"\x1A\x01\x04\x0F\x10\x11\x13\x16\x19\x7F", "\x1A\x01\x04\x0F\x10\x11\x13\x16\x19\x7F", 10,
+       0},
+      {"a\x02\x07\x09\x0B\x1B\x1C\x1F" "b", "ab", 2, 0},        // other control bytes are ignored
+      {"ab<Quit><Up><Down>c", "abc", 3, 0},                     // keys with no use here
       {"\x80\xAF\xFF", "\x80\xAF\xFF", 3, 0},
   };
   for (const EditCase& c : cases) {
@@ -106,6 +111,35 @@ TEST(LineEditor, EnterAndBreakEndTheReadAndLaterKeysChangeNothing) {
   EXPECT_EQ(broken.editor.Outcome(), LineEditor::State::Broken);
   EXPECT_EQ(broken.editor.Line(), "hello");
   EXPECT_EQ(broken.editor.Cursor(), 5u);  // the cursor goes to the end of the typed text first
+}
+
+// The history holds "first", "second" and a line that fills the limit; each walk starts from "now".
+TEST(LineEditor, UpAndDownWalkThroughTheHistoryAndBackToTheLineBeingTyped) {
+  LineHistory history(3);
+  const Text full(255, 'x');
+  for (const Text& line : {Text("zeroth"), Text("first"), Text("  "), Text("second"), full}) {
+    history.Add(line);
+  }
+  ASSERT_EQ(history.Size(), 3u);  // the blank line is not kept; the oldest went when it was full
+  const EditCase cases[] = {
+      {"now<Up>", full, 255, 0},
+      {"now<Up><Up>", "second", 6, 0},
+      {"now<Up><Up><Up><Up><Up>", "first", 5, 0},                // Up on the oldest stays there
+      {"now<Up><Up><Down>", full, 255, 0},
+      {"now<Left><Up><Down>", "now", 3, 0},                      // back at its end
+      {"now<Up><Down><Down><Down>", "now", 3, 0},           // Down past the newest changes nothing
+      {"now<Up><Up><BS>d<Home>S<Enter>", "Second", 1, 0},        // edited like a typed line
+      {"now<Up>y<Home><Ins>y", full, 0, 2},                      // within the limit
+      {"now<Up><Up><BS><Down><Up>", "second", 6, 0},        // an edit is not kept in the history
+      {"now<Up><Esc>new<Down><Up><Up>", "second", 6, 0},
+  };
+  for (const EditCase& c : cases) {
+    const Edited edited = Typed(c.keys, history);
+    EXPECT_EQ(edited.editor.Line(), c.line) << c.keys;
+    EXPECT_EQ(edited.editor.Cursor(), c.cursor) << c.keys;
+    EXPECT_EQ(edited.beeps, c.beeps) << c.keys;
+  }
+  EXPECT_EQ(history.At(1), "second");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class ConsoleKeyboard {
   // line end is the caller's.
   virtual Text ReadLine(ConsoleScreen& output) = 0;
   virtual bool IsConsole() const = 0;
+  virtual void Remember(const Text&) {}
   virtual void EmptyBuffer() {}
   virtual void WaitForAnyKey() {}
   virtual void Restore() {}
@@ -45,6 +46,7 @@ class PairedConsole : public Console {
   void ShowText(const Text& text) override { screen_.ShowText(text); }
   void EndLine() override { screen_.EndLine(); }
   Text ReadKeyboardLine(const Text& prompt) override;
+  void RememberTypedLine(const Text& line) override { keyboard_.Remember(line); }
 
   bool UserAtConsole() const override { return screen_.IsConsole() && keyboard_.IsConsole(); }
   void EmptyKeyboardBuffer() override { keyboard_.EmptyBuffer(); }

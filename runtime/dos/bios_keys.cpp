@@ -7,6 +7,8 @@ namespace {
 
 constexpr unsigned char kCtrlC = 0x03;
 constexpr unsigned char kBackspace = 0x08;
+constexpr unsigned char kCtrlBackspace = 0x7F;  // also ⌂ typed with Alt and the keypad
+constexpr unsigned kBackspaceScanCode = 0x0E;
 constexpr unsigned char kEnter = 0x0D;
 constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kGreyKey = 0xE0;
@@ -14,9 +16,11 @@ constexpr unsigned char kGreyKey = 0xE0;
 KeyName KeyOfScanCode(unsigned scanCode) {
   switch (scanCode) {
     case 0x47: return KeyName::Home;
+    case 0x48: return KeyName::Up;
     case 0x4B: return KeyName::Left;
     case 0x4D: return KeyName::Right;
     case 0x4F: return KeyName::End;
+    case 0x50: return KeyName::Down;
     case 0x52: return KeyName::Insert;
     case 0x53: return KeyName::Delete;
     default: return KeyName::Other;
@@ -30,6 +34,7 @@ Key KeyFromBios(std::uint16_t word) {
   const auto character = static_cast<unsigned char>(word & 0xFF);
   const KeyName scanKey = KeyOfScanCode(word >> 8);
   if (character == 0 || (character == kGreyKey && scanKey != KeyName::Other)) return Key{scanKey};
+  if (character == kCtrlBackspace && (word >> 8) == kBackspaceScanCode) return Key{KeyName::Other};
   switch (character) {
     case kCtrlC: return Key{KeyName::Break};
     case kBackspace: return Key{KeyName::Backspace};

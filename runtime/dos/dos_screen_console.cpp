@@ -48,8 +48,13 @@ Text DosScreenConsole::ReadKeyboardLine(const Text& prompt) {
   return line;
 }
 
+// Lines taken from redirected input are not typed again.
+void DosScreenConsole::RememberTypedLine(const Text& line) {
+  if (keyboardInput_) history_.Add(line);
+}
+
 Text DosScreenConsole::ReadTypedLine() {
-  LineEditor editor;
+  LineEditor editor(history_);
   DosLineView view(screen_);
   while (editor.Outcome() == LineEditor::State::Editing) {
     view.Show(editor.Line(), editor.Cursor());

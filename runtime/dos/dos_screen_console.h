@@ -3,9 +3,11 @@
 // on the screen. Picked by dos_platform.cpp.
 #pragma once
 
+#include "buffer_sizes.h"
 #include "dos_screen.h"
 #include "dos_streams.h"
 #include "runtime/console.h"
+#include "runtime/line_history.h"
 #include "runtime/stream_console.h"
 
 // Standard input as DOS handle 0, with what the stream rules echo going to the screen.
@@ -29,6 +31,7 @@ class DosScreenConsole : public Console {
   void ShowText(const Text& text) override;
   void EndLine() override;
   Text ReadKeyboardLine(const Text& prompt) override;
+  void RememberTypedLine(const Text& line) override;
 
   bool UserAtConsole() const override { return keyboardInput_; }
   void EmptyKeyboardBuffer() override;
@@ -42,4 +45,5 @@ class DosScreenConsole : public Console {
   bool keyboardInput_;
   ScreenEchoStreams echoStreams_{screen_};
   StreamConsole redirectedInput_{echoStreams_, Charset::Cp866};
+  LineHistory history_{kHistoryLines};
 };

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 
+#include "runtime/cp866.h"
+
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kCtrlC = 0x03;
 // Longer than any key's sequence; a longer run is not from a key.
 constexpr std::size_t kMaxSequence = 32;
 
@@ -26,6 +29,8 @@ KeyName NumberedKey(const Text& parameters) {
 // parameters (ESC [ 1 ; 5 D for Ctrl+Left) leaves the key as it is.
 KeyName LetterKey(unsigned char final) {
   switch (final) {
+    case 'A': return KeyName::Up;
+    case 'B': return KeyName::Down;
     case 'C': return KeyName::Right;
     case 'D': return KeyName::Left;
     case 'H': return KeyName::Home;
@@ -34,7 +39,23 @@ KeyName LetterKey(unsigned char final) {
   }
 }
 
+// ESC [ row ; column R, the answer to ESC [ 6 n.
+std::optional<CursorReport> ReportOf(const Text& parameters) {
+  const std::size_t separator = parameters.find(';');
+  if (parameters.empty() || separator == Text::npos) return std::nullopt;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i != separator && (parameters[i] < '0' || parameters[i] > '9')) return std::nullopt;
+  }
+  return CursorReport{std::atoi(parameters.c_str()), std::atoi(parameters.c_str() + separator + 1)};
+}
+
 }  // namespace
+
+std::optional<CursorReport> KeyDecoder::TakeCursorReport() {
+  const std::optional<CursorReport> report = report_;
+  report_.reset();
+  return report;
+}
 
 bool KeyDecoder::TakeKey(Key& key) {
   if (keys_.empty()) return false;
@@ -46,8 +67,10 @@ bool KeyDecoder::TakeKey(Key& key) {
 void KeyDecoder::Reset() {
   state_ = State::Ground;
   sequence_.clear();
+  alt_ = false;
   afterCarriageReturn_ = false;
   keys_.clear();
+  report_.reset();
   charset_.Reset();
 }
 
@@ -57,29 +80,54 @@ void KeyDecoder::Feed(unsigned char byte) {
       Ground(byte);
       break;
     case State::Escape:
-      if (byte == '[' || byte == 'O') {
-        state_ = State::Sequence;
-        sequence_.assign(1, static_cast<char>(byte));
-      } else {
-        // Esc, then another key at once (Alt+key sends this): both keys count.
-        state_ = State::Ground;
-        Emit(KeyName::Escape);
-        Ground(byte);
-      }
+      AfterEscape(byte);
       break;
     case State::Sequence:
       InSequence(byte);
       break;
+    case State::AltCharacter:
+      AltCharacter(byte);
+      break;
   }
+}
+
+// A key typed with Alt comes as Esc and the key at once; it types nothing and leaves the line. A
+// break is never lost to it.
+void KeyDecoder::AfterEscape(unsigned char byte) {
+  if (byte == '[' || byte == 'O') {
+    state_ = State::Sequence;
+    sequence_.assign(1, static_cast<char>(byte));
+  } else if (byte == kEsc) {
+    alt_ = true;
+  } else if (byte >= 0x80) {
+    state_ = State::AltCharacter;
+    AltCharacter(byte);
+  } else {
+    state_ = State::Ground;
+    alt_ = false;
+    Emit(byte == kCtrlC ? KeyName::Break : KeyName::Other);
+  }
+}
+
+// The bytes of the character typed with Alt are taken, whatever the charset makes of them.
+void KeyDecoder::AltCharacter(unsigned char byte) {
+  char32_t character = 0;
+  const TerminalCharset::Result result = charset_.Decode(byte, character);
+  if (result == TerminalCharset::Result::NeedMore) return;
+  state_ = State::Ground;
+  alt_ = false;
+  Emit(KeyName::Other);
+  if (result == TerminalCharset::Result::Invalid && charset_.Reprocess()) Ground(byte);
 }
 
 void KeyDecoder::TimeOut() {
   if (state_ == State::Ground) return;
-  const Text typed = state_ == State::Sequence ? sequence_ : Text();
+  const bool loneEscape = state_ == State::Escape;
   state_ = State::Ground;
   sequence_.clear();
-  Emit(KeyName::Escape);
-  for (const char byte : typed) Ground(static_cast<unsigned char>(byte));
+  alt_ = false;
+  charset_.Reset();
+  Emit(loneEscape ? KeyName::Escape : KeyName::Other);
 }
 
 void KeyDecoder::Ground(unsigned char byte) {
@@ -107,8 +155,11 @@ void KeyDecoder::Control(unsigned char byte, bool afterCarriageReturn) {
     case '\n':
       if (!afterCarriageReturn) Emit(KeyName::Enter);
       break;
-    case 0x03:
+    case kCtrlC:
       Emit(KeyName::Break);
+      break;
+    case 0x1C:
+      Emit(KeyName::Quit);  // Ctrl+\, which raw mode takes from the terminal's signals
       break;
     case 0x08:
     case 0x7F:
@@ -125,7 +176,7 @@ void KeyDecoder::Character(unsigned char byte) {
   const TerminalCharset::Result result = charset_.Decode(byte, character);
   if (result == TerminalCharset::Result::NeedMore) return;
   unsigned char cp866 = 0;
-  if (result == TerminalCharset::Result::CodePoint && UnicodeToCp866(character, cp866)) {
+  if (result == TerminalCharset::Result::CodePoint && TypedCharacterToCp866(character, cp866)) {
     Emit(KeyName::Character, cp866);
   } else {
     Emit(KeyName::Refused);
@@ -151,6 +202,7 @@ void KeyDecoder::InSequence(unsigned char byte) {
     // Not a sequence after all: what came so far is dropped, the byte is a key of its own.
     state_ = State::Ground;
     sequence_.clear();
+    alt_ = false;
     Ground(byte);
   }
 }
@@ -158,11 +210,16 @@ void KeyDecoder::InSequence(unsigned char byte) {
 void KeyDecoder::FinishSequence(unsigned char final) {
   const Text parameters = sequence_.substr(1);
   const bool linuxFunctionKey = !parameters.empty() && parameters[0] == '[';
+  const bool alt = alt_;
   state_ = State::Ground;
   sequence_.clear();
-  if (final == '~') {
-    Emit(NumberedKey(parameters));
+  alt_ = false;
+  const std::optional<CursorReport> report = final == 'R' ? ReportOf(parameters) : std::nullopt;
+  if (report) {
+    report_ = report;
+  } else if (alt || linuxFunctionKey) {
+    Emit(KeyName::Other);
   } else {
-    Emit(linuxFunctionKey ? KeyName::Other : LetterKey(final));
+    Emit(final == '~' ? NumberedKey(parameters) : LetterKey(final));
   }
 }

@@ -25,13 +25,25 @@ class TerminalConsole : public PairedConsole {
   }
 };
 
+bool StartsWith(const char* text, const char* start) {
+  return std::strncmp(text, start, std::strlen(start)) == 0;
+}
+
+// Most terminals wrap their rows again on a resize; the Linux console and xterm itself (which
+// names its version, unless a multiplexer runs inside it) cut them.
+bool LikelyToRewrap(const char* term) {
+  if (StartsWith(term, "linux")) return false;
+  const bool multiplexer = StartsWith(term, "screen") || StartsWith(term, "tmux");
+  return multiplexer || std::getenv("XTERM_VERSION") == nullptr;
+}
+
 // Without TERM, or with TERM=dumb, nothing says that the terminal understands control sequences.
 TerminalKind KindFromEnvironment() {
   const char* term = std::getenv("TERM");
   const bool dumb = term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
   const char* noColor = std::getenv("NO_COLOR");
   const bool colourRefused = noColor != nullptr && *noColor != '\0';
-  return TerminalKind{!dumb && !colourRefused, !dumb};
+  return TerminalKind{!dumb && !colourRefused, !dumb, !dumb && LikelyToRewrap(term)};
 }
 
 // Where typing is shown when standard output is redirected: the terminal of standard input.
@@ -66,7 +78,8 @@ Console& OpenTerminalConsole(StandardStreams& streams, Charset localeCharset) {
     TerminalScreen* display = screen.get();
     if (display == nullptr) {
       // The typing is shown without colours, which belong to the redirected output.
-      typingDisplay = std::make_unique<TerminalScreen>(TypingDisplayFd(), *charset, TerminalKind{false, kind.cursorControl});
+      const TerminalKind plain{false, kind.cursorControl, kind.rewraps};
+      typingDisplay = std::make_unique<TerminalScreen>(TypingDisplayFd(), *charset, plain);
       display = typingDisplay.get();
     }
     keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, *charset, *display);

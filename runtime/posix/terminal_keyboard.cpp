@@ -1,6 +1,7 @@
 // The terminal keyboard. A wait ends for bytes, for the escape timeout, or for a signal; after a
 // signal the pending break, termination or suspension is acted on, and the line is drawn again
-// when the terminal was resized or the program went on after a stop.
+// when the terminal was resized or the program went on after a stop. A termination ends the row of
+// the typed line first, so that the shell's prompt starts on a row of its own.
 #include "runtime/posix/terminal_keyboard.h"
 
 #include <poll.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 
 #include "runtime/posix/errno_map.h"
@@ -19,6 +22,8 @@ namespace {
 // A terminal sends a key's sequence at once; a slower Esc was typed by hand.
 constexpr int kEscapeTimeoutMs = 100;
 constexpr long kKeyPromptPauseNs = 500'000'000;
+// A terminal answers at once; an answer that comes later is read as no key.
+constexpr int kCursorAnswerTimeoutMs = 300;
 
 }  // namespace
 
@@ -33,13 +38,11 @@ bool TerminalKeyboard::TakeBufferedKey(Key& key) {
   return true;
 }
 
-TerminalKeyboard::Wake TerminalKeyboard::AwaitBytes() {
+// Reads into the empty buffer what comes within the time (-1: however long it takes).
+TerminalKeyboard::Wake TerminalKeyboard::AwaitBytes(int milliseconds) {
   pollfd entry{fd_, POLLIN, 0};
-  const int ready = poll(&entry, 1, decoder_.Pending() ? kEscapeTimeoutMs : -1);
-  if (ready == 0) {
-    decoder_.TimeOut();
-    return Wake::Progress;
-  }
+  const int ready = poll(&entry, 1, milliseconds);
+  if (ready == 0) return Wake::Quiet;
   if (ready < 0) return errno == EINTR ? Wake::Signal : Wake::Progress;
   const ssize_t count = read(fd_, buffer_, sizeof buffer_);
   if (count > 0) {
@@ -53,12 +56,61 @@ TerminalKeyboard::Wake TerminalKeyboard::AwaitBytes() {
   return Wake::Ended;
 }
 
+TerminalKeyboard::Wake TerminalKeyboard::AwaitKeyBytes() {
+  const Wake wake = AwaitBytes(decoder_.Pending() ? kEscapeTimeoutMs : -1);
+  if (wake != Wake::Quiet) return wake;
+  decoder_.TimeOut();
+  return Wake::Progress;
+}
+
 // A stop by SIGSTOP passes the suspension by; the settings may have been changed meanwhile.
-void TerminalKeyboard::OnSignal() {
+void TerminalKeyboard::OnSignal(const LineEditor& editor) {
+  if (StatusStopRequested()) {
+    display_.FinishEdit(editor.Line());
+    display_.EndLine();
+  }
   CheckBreak();
   if (ContinueCount() == seenContinues_) return;
   seenContinues_ = ContinueCount();
   mode_.Reapply();
+}
+
+// Ctrl+\ does at the prompt what the terminal's quit signal does elsewhere.
+void TerminalKeyboard::Quit(const LineEditor& editor) {
+  raise(SIGQUIT);
+  OnSignal(editor);
+}
+
+// The keys that come while the answer is awaited wait in the decoder for the editor. A resize
+// while waiting makes the answer out of date, so the question is asked again.
+std::optional<CursorReport> TerminalKeyboard::AskCursorPlace(const LineEditor& editor) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  decoder_.TakeCursorReport();  // a late answer to an earlier question says nothing now
+  const unsigned resizes = ResizeCount();
+  display_.AskCursorPlace();
+  const Clock::time_point deadline = Clock::now() + milliseconds(kCursorAnswerTimeoutMs);
+  for (;;) {
+    while (start_ < end_) {
+      decoder_.Feed(buffer_[start_++]);
+      const std::optional<CursorReport> place = decoder_.TakeCursorReport();
+      if (place && ResizeCount() != resizes) return AskCursorPlace(editor);
+      if (place) return place;
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    const Wake wake = left > 0 ? AwaitBytes(static_cast<int>(left)) : Wake::Quiet;
+    if (wake == Wake::Ended) return std::nullopt;
+    if (wake == Wake::Quiet) break;
+    if (wake == Wake::Signal) OnSignal(editor);
+  }
+  cursorAnswers_ = false;
+  return std::nullopt;
+}
+
+void TerminalKeyboard::Show(LineEditor& editor) {
+  const std::optional<CursorReport> place =
+      cursorAnswers_ && display_.WantsCursorPlace() ? AskCursorPlace(editor) : std::nullopt;
+  display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps(), place);
 }
 
 // Keys already typed are all taken before the line is drawn again, so typing ahead or pasting
@@ -68,26 +120,27 @@ void TerminalKeyboard::Edit(LineEditor& editor) {
   while (editor.Outcome() == LineEditor::State::Editing) {
     Key key;
     if (TakeBufferedKey(key)) {
+      if (key.name == KeyName::Quit) Quit(editor);
       editor.Press(key);
       changed = true;
       continue;
     }
-    if (changed || display_.EditOutdated()) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps());
+    if (changed || display_.EditOutdated()) Show(editor);
     changed = false;
-    const Wake wake = AwaitBytes();
-    if (wake == Wake::Signal) OnSignal();
+    const Wake wake = AwaitKeyBytes();
+    if (wake == Wake::Signal) OnSignal(editor);
     if (wake == Wake::Ended) {
       CheckBreak();  // a hangup ends the program through its signal
       StopWithError(readError_);
     }
   }
-  if (changed) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps());
+  if (changed) Show(editor);
 }
 
 Text TerminalKeyboard::ReadLine(ConsoleScreen& output) {
   mode_.EnterReadMode();
   display_.BeginEdit();
-  LineEditor editor;
+  LineEditor editor(history_);
   Edit(editor);
   const Text line = editor.Line();
   display_.FinishEdit(line);
@@ -113,7 +166,7 @@ void TerminalKeyboard::WaitForAnyKey() {
   EmptyBuffer();
   Key key;
   while (!TakeBufferedKey(key)) {
-    const Wake wake = AwaitBytes();
+    const Wake wake = AwaitKeyBytes();
     if (wake == Wake::Ended || (wake == Wake::Signal && StatusStopRequested())) return;
   }
   EmptyBuffer();  // the rest of the key's bytes do not reach the shell

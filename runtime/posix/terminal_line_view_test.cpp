@@ -10,10 +10,15 @@
 namespace {
 
 // What the views use of a terminal: glyphs of one column, CR, LF, BS, BEL, ESC [ n A, B, C, ESC [ J,
-// and a full row that waits to wrap. Erasing while waiting takes the last glyph, as xterm does.
+// and a full row that waits to wrap. Erasing while waiting takes the last glyph, as xterm does. A
+// resize cuts the rows as xterm does, or wraps them again as tmux does, keeping the rows that
+// wrapped to the next one together and the cursor in its place among their glyphs.
 class ModelTerminal {
  public:
-  ModelTerminal(int width, int height) : width_(width), cells_(static_cast<std::size_t>(height), Row()) {}
+  ModelTerminal(int width, int height)
+      : width_(width),
+        cells_(static_cast<std::size_t>(height), Row()),
+        wraps_(static_cast<std::size_t>(height), false) {}
 
   void Feed(const Text& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -44,6 +49,54 @@ class ModelTerminal {
     column = std::min(column, width - 1);
   }
 
+  void Rewrap(int width) {
+    List<Row> lines;
+    std::size_t cursorLine = 0;
+    std::size_t cursorAt = 0;
+    for (std::size_t r = 0; r < cells_.size(); ++r) {
+      if (r == 0 || !wraps_[r - 1]) lines.push_back(Row());
+      Row& line = lines.back();
+      if (static_cast<int>(r) == row) {
+        cursorLine = lines.size() - 1;
+        cursorAt = line.size() + static_cast<std::size_t>(std::min(column, width_));
+      }
+      Row cells = cells_[r];
+      if (wraps_[r]) cells.resize(static_cast<std::size_t>(width_));
+      line.insert(line.end(), cells.begin(), cells.end());
+    }
+    const std::size_t height = cells_.size();
+    const std::size_t across = static_cast<std::size_t>(width);
+    cells_.clear();
+    wraps_.clear();
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      if (l == cursorLine) row = static_cast<int>(cells_.size() + cursorAt / across);
+      const Row& line = lines[l];
+      for (std::size_t at = 0; at == 0 || at < line.size(); at += across) {
+        const auto cell = [&](std::size_t i) {
+          return line.begin() + static_cast<std::ptrdiff_t>(std::min(i, line.size()));
+        };
+        cells_.push_back(Row(cell(at), cell(at + across)));
+        wraps_.push_back(at + across < line.size());
+      }
+    }
+    column = static_cast<int>(cursorAt % across);
+    width_ = width;
+    const auto belowCursor = [&] { return row + 1 < static_cast<int>(cells_.size()); };
+    while (cells_.size() > height && cells_.back().empty() && belowCursor()) {
+      cells_.pop_back();
+      wraps_.pop_back();
+    }
+    while (cells_.size() > height && row > 0) {  // the rows above go out of sight
+      cells_.erase(cells_.begin());
+      wraps_.erase(wraps_.begin());
+      --row;
+    }
+    cells_.resize(height);
+    wraps_.resize(height);
+  }
+
+  CursorReport Report() const { return CursorReport{row + 1, std::min(column, width_ - 1) + 1}; }
+
   List<Text> Rows() const {
     List<Text> rows;
     for (const Row& cells : cells_) {
@@ -67,11 +120,14 @@ class ModelTerminal {
     } else {
       cells_.erase(cells_.begin());
       cells_.push_back(Row());
+      wraps_.erase(wraps_.begin());
+      wraps_.push_back(false);
     }
   }
 
   void Print(const Text& glyph) {
     if (column == width_) {
+      wraps_[static_cast<std::size_t>(row)] = true;
       column = 0;
       LineFeed();
     }
@@ -88,12 +144,17 @@ class ModelTerminal {
     if (final == 'J') {
       Row& cells = cells_[static_cast<std::size_t>(row)];
       cells.resize(std::min(cells.size(), static_cast<std::size_t>(column)));
-      for (std::size_t below = static_cast<std::size_t>(row) + 1; below < cells_.size(); ++below) cells_[below].clear();
+      wraps_[static_cast<std::size_t>(row)] = false;
+      for (std::size_t below = static_cast<std::size_t>(row) + 1; below < cells_.size(); ++below) {
+        cells_[below].clear();
+        wraps_[below] = false;
+      }
     }
   }
 
   int width_;
   List<Row> cells_;
+  List<bool> wraps_;  // the row goes on in the next one
 };
 
 // The prompt and the line as they must stand from the first row on, wrapped at the width.
@@ -174,11 +235,60 @@ TEST_F(AnsiLineViewTest, DrawsTheLineAgainAfterTheTerminalIsResized) {
   const Text line = "the quick brown fox jumps over";
   ExpectShown({line, 4}, kWidth);
   terminal.Resize(12);
-  terminal.Feed(view.Resize(12));
+  terminal.Feed(view.Resize(12, std::nullopt));
   ExpectShown({line, 4}, 12);
   terminal.Resize(25);
-  terminal.Feed(view.Resize(25));
+  terminal.Feed(view.Resize(25, std::nullopt));
   ExpectShown({line, line.size()}, 25);
+}
+
+// The cursor's place that the terminal reports tells the view which way the terminal went; without
+// it the view takes the rows to be cut.
+TEST(AnsiLineView, DrawsTheLineInTheRowsWhereTheTerminalHasPutItAfterAResize) {
+  constexpr int kWidth = 20;
+  struct ResizeCase {
+    const char* what;
+    bool rewraps;
+    bool guess;  // that the terminal rewraps
+    bool reports;
+    Text line;
+    std::size_t cursor;
+    List<int> widths;
+  };
+  const Text edge(13, 'e');  // to the right edge; rewrapped, still one line with the prompt
+  const Text line = "the quick brown fox jumps over";
+  const List<int> widths = {12, 25, 9, 20};
+  // At 20 columns the cursor 18 stands in column 5 of the second row; at 10 it would be in column
+  // 5 of the third row after a rewrap, so the report fits both kinds; at 12 it fits only one.
+  const ResizeCase cases[] = {
+      {"rewrapped", true, true, true, line, 30, widths},
+      {"rewrapped, the cursor inside", true, true, true, line, 17, widths},
+      {"rewrapped, at the edge", true, true, true, edge, 13, widths},
+      {"rewrapped, guessed to cut", true, false, true, line, 17, widths},
+      {"cut", false, true, true, line, 30, widths},
+      {"cut, no report", false, true, false, line, 4, widths},
+      {"cut, where both fit, guessed", false, false, true, line, 18, {10}},
+      {"cut, where both fit, told by a resize before", false, true, true, line, 18, {12, 24}},
+  };
+  for (const ResizeCase& c : cases) {
+    ModelTerminal model(kWidth, 8);
+    AnsiLineView view(kUtf8, c.guess);
+    model.Feed("hi\r\n" + kPrompt);  // an answer above: room to go wrong
+    view.Begin(static_cast<int>(kPrompt.size()), kWidth);
+    model.Feed(view.Refresh(c.line, c.cursor));
+    for (const int width : c.widths) {
+      if (c.rewraps) model.Rewrap(width);
+      else model.Resize(width);
+      model.Feed(view.Resize(width, c.reports ? std::optional(model.Report()) : std::nullopt));
+      model.Feed(view.Refresh(c.line, c.cursor));
+      List<Text> expected{"hi"};
+      for (const Text& row : Wrapped(kPrompt + c.line, width, 7)) expected.push_back(row);
+      const int at = static_cast<int>(kPrompt.size() + c.cursor);
+      EXPECT_EQ(model.Rows(), expected) << c.what << " at " << width;
+      EXPECT_EQ(model.row * 100 + model.column, (1 + at / width) * 100 + at % width)
+          << c.what << " at " << width;
+    }
+  }
 }
 
 TEST(AnsiLineView, MovesTheLineBelowAPromptThatNoLongerFitsItsRow) {
@@ -189,7 +299,7 @@ TEST(AnsiLineView, MovesTheLineBelowAPromptThatNoLongerFitsItsRow) {
   view.Begin(static_cast<int>(prompt.size()), 20);
   terminal.Feed(view.Refresh("abcdef", 6));
   terminal.Resize(10);
-  terminal.Feed(view.Resize(10));
+  terminal.Feed(view.Resize(10, std::nullopt));
   terminal.Feed(view.Refresh("abcdef", 3));
   EXPECT_EQ(terminal.Rows()[0], "A long nam");
   EXPECT_EQ(terminal.Rows()[1], "abcdef");

@@ -33,7 +33,7 @@ TerminalScreen::TerminalScreen(int fd, const TerminalCharset& charset, TerminalK
     : fd_(fd),
       charset_(charset),
       kind_(kind),
-      ansiView_(charset),
+      ansiView_(charset, kind.rewraps),
       dumbView_(charset),
       view_(kind.cursorControl ? static_cast<LineView&>(ansiView_) : dumbView_),
       width_(TerminalWidth(fd)),
@@ -58,6 +58,12 @@ void TerminalScreen::Notice() {
 bool TerminalScreen::EditOutdated() const {
   return ContinueCount() != seenContinues_ || ResizeCount() != seenResizes_ || editMoved_ || editResized_;
 }
+
+bool TerminalScreen::WantsCursorPlace() const {
+  return kind_.cursorControl && (ResizeCount() != seenResizes_ || editResized_);
+}
+
+void TerminalScreen::AskCursorPlace() { Write("\x1b[6n"); }
 
 void TerminalScreen::Write(const Text& bytes) {
   Text out;
@@ -124,14 +130,15 @@ void TerminalScreen::BeginEdit() {
   view_.Begin(column_, width_);
 }
 
-void TerminalScreen::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
+void TerminalScreen::ShowEdit(const Text& line, std::size_t cursor, int beeps,
+                              std::optional<CursorReport> place) {
   Notice();
   Text out;
   if (editMoved_) {
     out += '\r';
     view_.Begin(0, width_);
   } else if (editResized_) {
-    out += view_.Resize(width_);
+    out += view_.Resize(width_, place);
   }
   editMoved_ = false;
   editResized_ = false;
@@ -142,7 +149,7 @@ void TerminalScreen::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
 
 void TerminalScreen::FinishEdit(const Text& line) {
   Notice();
-  if (editMoved_ || editResized_) ShowEdit(line, line.size(), 0);
+  if (editMoved_ || editResized_) ShowEdit(line, line.size(), 0, std::nullopt);
   Write(view_.Finish(line));
   column_ = Advance(view_.Start(), line.size());
 }

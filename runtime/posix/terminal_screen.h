@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "runtime/paired_console.h"
 #include "runtime/posix/terminal_charset.h"
@@ -13,6 +14,7 @@
 struct TerminalKind {
   bool colours;        // SGR colour sequences (not with NO_COLOR, nor on a dumb terminal)
   bool cursorControl;  // control sequences at all (not on a dumb terminal)
+  bool rewraps;        // the terminal is likely to wrap its rows again when its width changes
 };
 
 class TerminalScreen : public ConsoleScreen {
@@ -29,11 +31,15 @@ class TerminalScreen : public ConsoleScreen {
 
   // The line being edited starts at the cursor.
   void BeginEdit();
-  void ShowEdit(const Text& line, std::size_t cursor, int beeps);
+  // place: where the terminal says the cursor is, asked after a resize.
+  void ShowEdit(const Text& line, std::size_t cursor, int beeps, std::optional<CursorReport> place);
   // The cursor goes after the line, where the line end or "*Break*" follows.
   void FinishEdit(const Text& line);
   // The terminal was resized, or the program went on after a stop, since the line was drawn.
   bool EditOutdated() const;
+  // The line is to be drawn after a resize, where only the terminal knows where it has put it.
+  bool WantsCursorPlace() const;
+  void AskCursorPlace();
 
  private:
   void Notice();

@@ -73,7 +73,7 @@ void Win32ConsoleKeyboard::Edit(LineEditor& editor) {
 Text Win32ConsoleKeyboard::ReadLine(ConsoleScreen& output) {
   SetConsoleMode(input_, readMode_);
   display_.BeginEdit();
-  LineEditor editor;
+  LineEditor editor(history_);
   Edit(editor);
   const Text line = editor.Line();
   display_.FinishEdit(line);

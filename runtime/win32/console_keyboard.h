@@ -7,7 +7,10 @@
 
 #include <deque>
 
+#include "buffer_sizes.h"
+
 #include "runtime/line_editor.h"
+#include "runtime/line_history.h"
 #include "runtime/win32/console_screen.h"
 
 class Win32ConsoleKeyboard : public ConsoleKeyboard {
@@ -18,6 +21,7 @@ class Win32ConsoleKeyboard : public ConsoleKeyboard {
 
   Text ReadLine(ConsoleScreen& output) override;
   bool IsConsole() const override { return true; }
+  void Remember(const Text& line) override { history_.Add(line); }
   void EmptyBuffer() override;
   void WaitForAnyKey() override;
   // The display too: when standard output is redirected, no one else gives its mode back.
@@ -35,4 +39,5 @@ class Win32ConsoleKeyboard : public ConsoleKeyboard {
   DWORD programMode_ = 0;
   DWORD readMode_ = 0;
   std::deque<Key> keys_;
+  LineHistory history_{kHistoryLines};
 };

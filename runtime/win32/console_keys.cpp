@@ -18,6 +18,8 @@ std::optional<KeyName> EditingKey(WORD virtualKey) {
     case VK_END: return KeyName::End;
     case VK_INSERT: return KeyName::Insert;
     case VK_ESCAPE: return KeyName::Escape;
+    case VK_UP: return KeyName::Up;
+    case VK_DOWN: return KeyName::Down;
     default: return std::nullopt;
   }
 }
@@ -68,7 +70,7 @@ std::optional<Key> CharacterKeyFor(wchar_t unit) {
   if (unit < 0x20 || unit == 0x7F) return ControlKey(static_cast<unsigned char>(unit));
   if (unit >= 0xD800 && unit <= 0xDBFF) return Key{KeyName::Refused};
   unsigned char byte = 0;
-  if (!UnicodeToCp866(static_cast<char32_t>(unit), byte)) return Key{KeyName::Refused};
+  if (!TypedCharacterToCp866(static_cast<char32_t>(unit), byte)) return Key{KeyName::Refused};
   return CharacterKey(byte);
 }
 

@@ -60,7 +60,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 # typed as itself.
 KEY_WORDS = {"$": 0x1C0D, "#": 0x0E08, "^": 0x2E03, "@": 0x0000, "{Esc}": 0x011B, "{Home}": 0x4700,
              "{Left}": 0x4B00, "{Right}": 0x4D00, "{End}": 0x4F00, "{Ins}": 0x5200, "{Del}": 0x5300,
-             "{Up}": 0x4800, "{F1}": 0x3B00, "{GreyLeft}": 0x4BE0, "{AltP}": 0x1900}
+             "{Up}": 0x4800, "{Down}": 0x5000, "{GreyUp}": 0x48E0, "{F1}": 0x3B00,
+             "{GreyLeft}": 0x4BE0, "{AltP}": 0x1900, "{CtrlBS}": 0x0E7F}
 
 
 def key_words(keys):

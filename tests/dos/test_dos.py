@@ -134,7 +134,8 @@ class DosKeyboardTest(unittest.TestCase):
             ("backspace takes the byte before the cursor, none at the start", "abc{Left}#{Home}#", "ac"),
             ("esc erases the line", "abc{Left}{Esc}de", "de"),
             ("enter returns the whole line wherever the cursor is", "abc{Home}{Right}", "abc"),
-            ("keys without a meaning are ignored", "a{Up}{F1}{AltP}b", "ab"),
+            ("keys without a meaning are ignored, Alt+P too", "a{F1}{AltP}{CtrlBS}b", "ab"),
+            ("0x7F typed with Alt and the keypad is a character", "a\x7fb", "a\x7fb"),
             ("a grey key of an enhanced keyboard is that key", "ab{GreyLeft}x", "ax"),
             ("accepted control bytes are characters, others are ignored", "\x04\x19\x09\x07b", "\x04\x19b"),
             ("a byte 0E0h without an editing key's scan code is a character", "\u0440x", "\u0440x"),
@@ -148,6 +149,19 @@ class DosKeyboardTest(unittest.TestCase):
         for (case, _, line), logged in zip(cases, typed):
             with self.subTest(case=case):
                 self.assertEqual(logged, line.encode("cp866"))
+
+    def test_up_and_down_bring_back_the_last_lines_typed_and_the_line_being_typed(self):
+        typed = ["l%d" % i for i in range(10)]
+        # Neither the name nor a blank line is in the history.
+        keys = "G${Up}a$" + "".join(line + "$" for line in typed) + "   $"
+        keys += "now{Up}x$" + "{GreyUp}" * 12 + "$" + "new{Up}{Up}{Down}{Down}{Down}$" + "bye$"
+        run = self.folder.run(keys=keys)
+        self.assertEqual(run.status, 0)
+        lines = without_stamps(self.folder.read("chat.log")).split(b"\r\n")
+        logged = [line[3:] for line in lines if line.startswith(b"G> ") and line[3:]]
+        # Up stops at the oldest line kept: eight of the twelve lines said.
+        said = [b"a"] + [line.encode() for line in typed]
+        self.assertEqual(logged, said + [b"l9x", b"l3", b"new"])
 
     def test_a_long_line_wraps_scrolls_and_shows_control_bytes_as_glyphs(self):
         digits = "0123456789" * 20

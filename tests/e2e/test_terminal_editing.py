@@ -1,11 +1,13 @@
 """The keyboard line read on a terminal: overwrite and insert, the editing keys in the sequences of
-several terminals, a lone Esc, the 255-byte limit, and a line wider than the terminal, also resized."""
+several terminals, a lone Esc and Alt with a key, the history, the 255-byte limit, and a line wider
+than the terminal, also resized."""
 import unittest
 
 from harness import ChatFolder
 from terminal_harness import Terminal, start_dialogue
 
 LEFT, RIGHT, HOME, END, INSERT, DELETE = "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~"
+UP, DOWN = "\x1b[A", "\x1bOB"
 
 
 class EditingTest(unittest.TestCase):
@@ -37,7 +39,9 @@ class EditingTest(unittest.TestCase):
             ("abcdef\x1bOD\x1bOD\x7f", "abcef", "abcef"),                                # application mode Left
             ("abcdef" + HOME + DELETE + DELETE + END + "!", "cdef!", "cdef!"),
             ("abcdef\x1b[4~" + LEFT * 9 + "\x1b[7~" + RIGHT + "-", "a-cdef", "a-cdef"),  # VT220 End, rxvt Home
-            ("junk\x1bok", "ok", "ok"),                            # Esc erases; the byte after it counts
+            ("hello world\x1bx", "hello world", "hello world"),  # Alt+x types and erases nothing
+            ("a\x1b\u044f\x1b\x1b[Db", "ab", "ab"),                  # Alt+я, Alt+Left
+            ("\u2302 \x7f!", "\u2302!", "\x7f!"),  # ⌂ is the byte 0x7F; the key 0x7F is Backspace
             ("tab\there\x1a\x13", "tabhere→‼", "tabhere \x13"),    # Ctrl+Z and Ctrl+S are characters
         ]
         for keys, shown, _ in cases:
@@ -47,6 +51,33 @@ class EditingTest(unittest.TestCase):
         self.assertEqual(self.terminal.finish(), 0)
         # The conversation stores Ctrl+Z as a blank, so that no file holds an end mark inside a line.
         self.assertEqual(self.transcript_lines(), [stored for _, _, stored in cases])
+
+    def test_up_and_down_walk_through_the_lines_typed_before_and_back_to_the_line_being_typed(self):
+        self.enter(UP + "first", "first")  # the name is not in the history
+        self.enter("second", "second")
+        steps = [  # keys, the line shown
+            ("draft" + UP, "second"), (UP + UP, "first"), (DOWN, "second"), (DOWN, "draft"),
+            (DOWN, "draft"),
+            (UP + "\x7fD", "seconD"),  # a recalled line is edited like a typed one
+        ]
+        for keys, shown in steps:
+            with self.subTest(keys=keys):
+                self.terminal.type(keys)
+                cursor_row = lambda: self.terminal.row(self.terminal.cursor()[0])
+                self.terminal.wait_for(lambda: cursor_row() == "Guest> " + shown, shown)
+        self.enter("", "seconD")
+        long = "x" * 250
+        before = len(self.answers())
+        self.terminal.type(long + "\r")
+        self.terminal.wait_for(lambda: len(self.answers()) > before, "an answer")
+        beeps = self.terminal.output.count(b"\x07")
+        self.terminal.type(UP + "y" * 10 + "\r")  # the limit holds for a recalled line
+        self.terminal.wait_for(lambda: len(self.answers()) > before + 1, "an answer")
+        self.assertEqual(self.terminal.output.count(b"\x07") - beeps, 5)
+        self.terminal.type("bye\r")
+        self.assertEqual(self.terminal.finish(), 0)
+        said = ["first", "second", "seconD", long, long + "yyyyy"]
+        self.assertEqual(self.transcript_lines(), said)
 
     def test_a_lone_esc_is_told_from_a_sequence_by_the_time_between_the_bytes(self):
         self.terminal.type("junk")

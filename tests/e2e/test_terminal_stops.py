@@ -1,5 +1,6 @@
 """The stops on a terminal: Ctrl+C at the prompt and while an answer is chosen, the key prompt, the
-termination signals, Ctrl+Z outside a read, and the terminal settings given back on every way out."""
+termination signals and Ctrl+\\ at the prompt, Ctrl+Z outside a read, and the terminal settings
+given back on every way out, with the shell's next line on a row of its own."""
 import os
 import shlex
 import signal
@@ -25,6 +26,13 @@ def streamed(test):
     """The program run by the streamed passes, for the shell: the index, built beside while the name
     is typed, would answer in milliseconds, too soon for a key to land in the middle."""
     return " ".join(shlex.quote(word) for word in without_room_for_an_index(test)) + ' "$0" "$@"'
+
+
+def typed(terminal, then):
+    """Types "hel" at the prompt and, once it shows, does the rest."""
+    terminal.type("hel")
+    terminal.wait_text("Guest> hel")
+    then()
 
 
 class BreakTest(unittest.TestCase):
@@ -70,8 +78,11 @@ class BreakTest(unittest.TestCase):
             ("farewell", lambda t: t.type("bye\r"), 0, False),
             ("break", lambda t: t.type("hel\x03"), 0, True),
             ("error stop", lambda t: (os.remove(self.folder.path / "CHATDATA.TXT"), t.type("hello\r")), 255, True),
-            ("SIGTERM", lambda t: t.signal(signal.SIGTERM), 128 + signal.SIGTERM, False),
-            ("SIGHUP", lambda t: t.signal(signal.SIGHUP), 128 + signal.SIGHUP, False),
+            ("SIGTERM", lambda t: typed(t, lambda: t.signal(signal.SIGTERM)), 128 + signal.SIGTERM,
+             False),
+            ("SIGHUP", lambda t: typed(t, lambda: t.signal(signal.SIGHUP)), 128 + signal.SIGHUP,
+             False),
+            ("Ctrl+\\", lambda t: typed(t, lambda: t.type("\x1c")), 128 + signal.SIGQUIT, False),
         ]
         for name, end, status, key_prompt in cases:
             with self.subTest(name):
@@ -89,6 +100,10 @@ class BreakTest(unittest.TestCase):
                 self.assertTrue(terminal.output.split(b"status=")[0].endswith(b"\x1b[0m"))
                 shown = "\n".join(terminal.rows())
                 self.assertEqual(KEY_PROMPT in shown, key_prompt)
+                status_row = terminal.row(terminal.find_row("status="))
+                self.assertTrue(status_row.startswith("status="), shown)
+                if name in ("SIGTERM", "SIGHUP", "Ctrl+\\"):
+                    self.assertIn("\nGuest> hel\nstatus=", shown)
                 if name == "error stop":
                     self.assertIn("File not found in line 0 of module MELLORK  at address 1000:0035", shown)
 

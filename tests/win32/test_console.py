@@ -1,6 +1,7 @@
 """The Windows build on wine's console, driven through a pseudo-terminal that wine turns into key
-events and draws the console on: the start-up screen, the editing keys, typed Cyrillic, Ctrl+C at
-the prompt, and typing on the console with the output redirected."""
+events and draws the console on: the start-up screen, the editing keys, Alt with a letter, the
+history, typed Cyrillic, Ctrl+C at the prompt, and typing on the console with the output
+redirected."""
 import pathlib
 import sys
 import termios
@@ -47,6 +48,28 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertIn(crlf("Guest> hello", "Mellork> Hi there!", "Guest> привет"),
                       without_stamps(self.folder.read("chat.log")))
+
+    def test_alt_with_a_letter_types_nothing_and_up_and_down_walk_through_the_lines_typed(self):
+        terminal = self.terminal()
+        start_dialogue(terminal)
+        shows = lambda line: lambda: terminal.row(terminal.cursor()[0]) == "Guest> " + line
+        terminal.type("hello\r")
+        terminal.wait_text("Mellork> Hi there!")
+        terminal.type("hello world\x1bx")  # wine makes Esc and a key at once Alt with that key
+        terminal.type("\r")
+        answers = lambda: sum(row.startswith("Mellork>") for row in terminal.rows())
+        terminal.wait_for(lambda: answers() == 2, "the answer")
+        up, down = "\x1b[A", "\x1b[B"
+        steps = [("draft" + up, "hello world"), (up + up, "hello"), (down + down, "draft"),
+                 (up + up + "!", "hello!")]
+        for keys, line in steps:
+            terminal.type(keys)
+            terminal.wait_for(shows(line), repr(line))
+        terminal.type("\rbye\r")
+        self.assertEqual(terminal.finish(), 0)
+        log = self.folder.read("chat.log")
+        self.assertIn(b"\r\nGuest> hello world\r\n", log)  # Alt+x left the line as it was
+        self.assertIn(b"\r\nGuest> hello!\r\n", log)
 
     def test_a_line_of_255_bytes_wraps_at_the_console_width_also_where_the_console_scrolls(self):
         terminal = self.terminal(rows=7)
