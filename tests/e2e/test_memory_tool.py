@@ -90,16 +90,25 @@ class ImportTest(ToolTest):
         self.folder.tool("import", "--no-break", "a.txt")
         self.assertEqual(self.memory(), crlf("---", "a1", "a2", "---", "", "b1", "a1", "a2"))
 
-    def test_appending_follows_the_end_mark_rule_and_keeps_lines_whole(self):
+    def test_appending_follows_the_end_mark_rule_and_leaves_every_old_line_as_it_reads(self):
         self.folder.write("in.txt", b"new\n")
+        new = crlf("---", "new")
         for name, before, after in [
-            ("end mark", crlf("---", "old") + b"\x1a", crlf("---", "old", "---", "new")),
-            ("no line end", b"---\r\nold", crlf("---", "old", "---", "new")),
-            ("lone LF line", b"old\n", b"old\n\r\n" + crlf("---", "new")),
+            ("empty memory", b"", new),
+            ("end mark", crlf("---", "old") + b"\x1a", crlf("---", "old") + new),
+            ("end mark with old bytes after it", crlf("X") + b"\x1aABCDEFGHIJKLMNOP", crlf("X") + new),
+            ("end mark after a line without its end", b"X\x1a", crlf("X") + new),
+            ("no line end", b"---\r\nold", crlf("---", "old") + new),
+            # After a LF a CR is a byte of the line; a NUL, which reading drops, lets it end the line.
+            ("bare LF at the end", b"old\n", b"old\n\0\r\n" + new),
+            ("CR LF after a bare LF, still inside the line", b"a\n\r\n", b"a\n\r\n\0\r\n" + new),
+            ("CR after a bare LF", b"old\n\r", b"old\n\r\r\n" + new),
+            ("NUL after the last line end", crlf("old") + b"\0", crlf("old") + b"\0" + new),
+            ("lone CR line end", b"old\r", b"old\r" + new),
         ]:
             with self.subTest(name):
                 self.folder.write("CHATDATA.TXT", before)
-                self.folder.tool("import", "in.txt")
+                self.assertEqual(self.folder.tool("import", "in.txt")[0], 0)
                 self.assertEqual(self.memory(), after)
 
     def test_code_page_866_files_pass_byte_for_byte_and_lose_a_final_end_mark(self):
