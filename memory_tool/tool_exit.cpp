@@ -41,6 +41,8 @@ void OnStop(const StopReason& reason) {
     stopReserve = nullptr;
   }
   if (reason.error != RunError::None) FailTool(Describe(reason.error));
+  // A signal may have come while a reader kept the results waiting; they would wait again.
+  DiscardResults();
   WarnTool(WithNote("interrupted"));
   ExitTool(reason.broken ? kStatusBroken : reason.status);
 }
@@ -58,6 +60,8 @@ void TakeOverStops() {
 // A reader that left early ends the tool quietly; any other failure of the results fails it.
 void ExitTool(int status) {
   InstallStopHook(nullptr);
+  // First, since the results may keep the tool waiting for a reader.
+  if (status != kStatusFine) UndoPending();
   FlushResults();
   const OutputFailure output = ResultsFailure();
   if (output.readerGone) {

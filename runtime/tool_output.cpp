@@ -96,6 +96,7 @@ void FlushResults() {
 }
 
 OutputFailure ResultsFailure() { return resultsFailure; }
+void DiscardResults() { results.clear(); }
 
 Text TextFromTerminal(const Text& typed) {
   return platform::TerminalCharset() == Charset::Utf8 ? Utf8ToCp866(typed) : typed;

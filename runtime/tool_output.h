@@ -25,6 +25,8 @@ struct OutputFailure {
   bool readerGone = false;          // the reader closed its end of the pipe
 };
 OutputFailure ResultsFailure();
+// Forgets the results not yet passed on, when the tool is stopped from outside.
+void DiscardResults();
 
 // An argument as typed, in code page 866; a character without a code page 866 form becomes '?'.
 Text TextFromTerminal(const Text& typed);

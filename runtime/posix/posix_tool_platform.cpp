@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runtime/posix/errno_map.h"
+#include "runtime/stops.h"
 #include "runtime/tool_platform.h"
 
 namespace {
@@ -24,7 +25,7 @@ int Descriptor(platform::ToolStream stream) {
 // A descriptor inherited in non-blocking mode is waited on rather than treated as failed.
 void WaitUntilWritable(int fd) {
   pollfd entry{fd, POLLOUT, 0};
-  poll(&entry, 1, -1);
+  if (poll(&entry, 1, -1) < 0 && errno == EINTR) CheckBreak();
 }
 
 }  // namespace
@@ -36,7 +37,11 @@ RunError WriteToolStream(ToolStream stream, const char* data, std::size_t length
   readerGone = false;
   while (length > 0) {
     const ssize_t count = write(fd, data, length);
-    if (count < 0 && errno == EINTR) continue;
+    // A reader that does not read keeps the write waiting; a signal is acted on meanwhile.
+    if (count < 0 && errno == EINTR) {
+      CheckBreak();
+      continue;
+    }
     if (count < 0 && errno == EAGAIN) {
       WaitUntilWritable(fd);
       continue;
@@ -46,6 +51,8 @@ RunError WriteToolStream(ToolStream stream, const char* data, std::size_t length
     if (count <= 0) return count < 0 ? TransferError(errno) : RunError::DeviceIoError;
     data += count;
     length -= static_cast<std::size_t>(count);
+    // A signal cuts a waiting write short after part of its bytes.
+    if (length > 0) CheckBreak();
   }
   return RunError::None;
 }
