@@ -49,14 +49,15 @@ class Refusals {
  public:
   void Add(const Text& file, const RefusedCharacter& refused) {
     if (++count_ > kRefusalsTold) return;
-    WarnTool(file + ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column) + ": " +
-             refused.why);
+    WarnTool(file + ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column) +
+             ": " + refused.why);
   }
   bool Any() const { return count_ > 0; }
   void FailIfAny() const {
     if (!Any()) return;
     if (count_ > kRefusalsTold) WarnTool("and " + std::to_string(count_ - kRefusalsTold) + " more");
-    FailTool(Plural(count_, "character", "characters") + " refused (--replace writes '?' for each)");
+    FailTool(Plural(count_, "character", "characters") +
+             " refused (--replace writes '?' for each)");
   }
 
  private:
@@ -92,8 +93,8 @@ struct ImportCounts {
   PlainFormCounts plainForms;
 };
 
-void SpoolFile(const Text& name, const ImportRequest& request, Spooling& lines, ImportCounts& counts,
-               ProgressBar& progress) {
+void SpoolFile(const Text& name, const ImportRequest& request, Spooling& lines,
+               ImportCounts& counts, ProgressBar& progress) {
   InputFile file(name);
   ImportDecoder decoder(request.encoding, request.replace, lines, request.pasted);
   Text buffer(kReadSize, '\0');
@@ -115,10 +116,11 @@ void SpoolFile(const Text& name, const ImportRequest& request, Spooling& lines, 
 void AppendSpool(ImportSpool& spool, std::uint64_t sourceSize, ProgressBar& progress) {
   MemoryAppender memory;
   Text buffer(kReadSize, '\0');
-  std::uint64_t offset = 0;
-  for (std::size_t got; (got = spool.Read(offset, buffer.data(), buffer.size())) > 0; offset += got) {
+  for (std::uint64_t offset = 0; offset < spool.Size();) {
     StopIfInterrupted();
+    const std::size_t got = spool.Read(offset, buffer.data(), buffer.size());
     memory.Append(buffer.data(), got);
+    offset += got;
     progress.Advance(got * sourceSize / spool.Size());
   }
   StopIfInterrupted();
@@ -136,7 +138,8 @@ std::uint64_t TotalSize(const List<Text>& files) {
 void RefuseTheMemoryItself(const List<Text>& files) {
   for (const Text& name : files) {
     if (platform::SameFile(name, kMemoryFileName)) {
-      FailTool(name + ": this is the memory " + kMemoryFileName + " itself, which cannot be imported into itself");
+      FailTool(name + ": this is the memory " + kMemoryFileName +
+               " itself, which cannot be imported into itself");
     }
   }
 }
@@ -150,8 +153,9 @@ void ReportImport(const ImportCounts& counts, std::size_t files) {
                     " written in plain form (--strict refuses them)");
   }
   if (plain.dropped > 0) {
-    WriteReportLine(Plural(plain.dropped, "pictograph or invisible mark", "pictographs and invisible marks") +
-                    " dropped (--strict refuses them)");
+    WriteReportLine(
+        Plural(plain.dropped, "pictograph or invisible mark", "pictographs and invisible marks") +
+        " dropped (--strict refuses them)");
   }
 }
 

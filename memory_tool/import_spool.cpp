@@ -36,7 +36,9 @@ void ImportSpool::Finish() {
 
 std::size_t ImportSpool::Read(std::uint64_t offset, char* buffer, std::size_t capacity) {
   std::size_t got = 0;
-  const RunError error = TheDisk().ReadAt(file_, offset, buffer, capacity, got);
+  RunError error = TheDisk().ReadAt(file_, offset, buffer, capacity, got);
+  // Nobody else can reach the unnamed file, so a short one is a fault of the medium.
+  if (error == RunError::None && got == 0 && offset < size_) error = RunError::DeviceIoError;
   if (error != RunError::None) Fail(error);
   return got;
 }

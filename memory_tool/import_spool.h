@@ -21,7 +21,7 @@ class ImportSpool {
   // Every line is in the file; the size is then final.
   void Finish();
   std::uint64_t Size() const { return size_; }
-  // Up to capacity bytes from the offset on; 0 at the end.
+  // Up to capacity bytes from the offset on; 0 only at the end.
   std::size_t Read(std::uint64_t offset, char* buffer, std::size_t capacity);
 
  private:

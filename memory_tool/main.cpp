@@ -31,7 +31,8 @@ int RunTool(const ToolArguments& arguments) {
   else if (name == "--version") ShowToolVersion();
   else {
     for (const Command& command : kCommands) {
-      if (name == command.name) return RunCommand(command, ToolArguments(arguments.begin() + 1, arguments.end()));
+      if (name != command.name) continue;
+      return RunCommand(command, ToolArguments(arguments.begin() + 1, arguments.end()));
     }
     FailUsage("unknown command '" + name + "'");
   }

@@ -20,8 +20,9 @@ enum class ReadState {
 
 ReadState Next(ReadState state, char byte) {
   switch (byte) {
-    case '\0': return state == ReadState::LineStart || state == ReadState::AfterCr ? ReadState::LineStart
-                                                                                : ReadState::InLine;
+    case '\0':
+      return state == ReadState::LineStart || state == ReadState::AfterCr ? ReadState::LineStart
+                                                                          : ReadState::InLine;
     case '\r': return state == ReadState::AfterLf ? ReadState::InLine : ReadState::AfterCr;
     case '\n': return state == ReadState::AfterCr ? ReadState::LineStart : ReadState::AfterLf;
     default: return ReadState::InLine;
@@ -29,8 +30,9 @@ ReadState Next(ReadState state, char byte) {
 }
 
 // The bytes that end the line the reader stands in after the old bytes before the append position.
-// Past the file's start the window is read from its first byte that is neither a line end nor NUL,
-// after which the state is certain. After a LF, a NUL (which reading drops) lets the CR end the line.
+// Past the file's start the window is read from its first byte that is neither a line end nor
+// NUL, after which the state is certain. After a LF, a NUL (which reading drops) lets the CR end
+// the line.
 Text LastLineEnd(const Text& before, bool fromFileStart) {
   std::size_t from = 0;
   if (!fromFileStart) {

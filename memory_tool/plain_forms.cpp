@@ -65,8 +65,8 @@ static_assert(InOrder(), "the rows of kTable must be sorted and must not overlap
 }  // namespace
 
 const PlainForm* FindPlainForm(char32_t codePoint) {
-  const auto after = std::upper_bound(std::begin(kTable), std::end(kTable), codePoint,
-                                      [](char32_t c, const PlainFormRange& range) { return c < range.first; });
+  const auto before = [](char32_t c, const PlainFormRange& range) { return c < range.first; };
+  const auto after = std::upper_bound(std::begin(kTable), std::end(kTable), codePoint, before);
   if (after == std::begin(kTable)) return nullptr;
   const PlainFormRange& range = *std::prev(after);
   return codePoint <= range.last ? &range.form : nullptr;

@@ -16,7 +16,7 @@ struct PlainForm {
   PlainFormKind kind;
 };
 
-// The plain form of a Unicode character, or nullptr when it has none. Some characters have both a
-// code page 866 form and a plain one (the no-break space, which the memory would take for a letter);
-// the plain form goes first.
+// The plain form of a Unicode character, or nullptr when it has none. A character with both a code
+// page 866 form and a plain one (the no-break space, which the memory would take for a letter)
+// takes the plain form.
 const PlainForm* FindPlainForm(char32_t codePoint);

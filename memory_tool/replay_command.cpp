@@ -55,7 +55,8 @@ int ReplayCommand(const ToolArguments& arguments) {
   const Text& transcript = options.Operands().front();
   const List<LoggedConversation> conversations = ReadTranscript(transcript);
   if (conversations.empty()) {
-    FailTool(transcript + ": not a transcript: no line opens a run (\"---DD-MM-YYYY HH:MM:SS NAME\")");
+    FailTool(transcript +
+             ": not a transcript: no line opens a run (\"---DD-MM-YYYY HH:MM:SS NAME\")");
   }
   FileIsThere(kMemoryFileName);
   static ScratchDisk scratch(TheDisk(), kMemoryFileName);

@@ -27,7 +27,9 @@ Text Describe(RunError error) {
   }
 }
 
-Text WithNote(const Text& message) { return failureNote.empty() ? message : message + "; " + failureNote; }
+Text WithNote(const Text& message) {
+  return failureNote.empty() ? message : message + "; " + failureNote;
+}
 
 void UndoPending() {
   FailureUndo* undo = pendingUndo;

@@ -9,7 +9,8 @@
 constexpr int kStatusFine = 0;
 constexpr int kStatusFound = 1;    // check found something, replay found a changed answer
 constexpr int kStatusFailed = 2;   // the command could not do its work
-constexpr int kStatusBroken = 130;  // interrupted by Ctrl+C; a termination signal gives 128 + its number
+// Interrupted by Ctrl+C; a termination signal gives 128 + its number.
+constexpr int kStatusBroken = 130;
 
 // Work to undo when the tool ends in failure before it is done, such as an import half written.
 class FailureUndo {

@@ -32,7 +32,8 @@ void WaitUntilWritable(int fd) {
 
 namespace platform {
 
-RunError WriteToolStream(ToolStream stream, const char* data, std::size_t length, bool& readerGone) {
+RunError WriteToolStream(ToolStream stream, const char* data, std::size_t length,
+                         bool& readerGone) {
   const int fd = Descriptor(stream);
   readerGone = false;
   while (length > 0) {

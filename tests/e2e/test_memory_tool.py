@@ -96,10 +96,11 @@ class ImportTest(ToolTest):
         for name, before, after in [
             ("empty memory", b"", new),
             ("end mark", crlf("---", "old") + b"\x1a", crlf("---", "old") + new),
-            ("end mark with old bytes after it", crlf("X") + b"\x1aABCDEFGHIJKLMNOP", crlf("X") + new),
+            ("end mark with old bytes after it", crlf("X") + b"\x1aABCDEFGHIJKLMNOP",
+             crlf("X") + new),
             ("end mark after a line without its end", b"X\x1a", crlf("X") + new),
             ("no line end", b"---\r\nold", crlf("---", "old") + new),
-            # After a LF a CR is a byte of the line; a NUL, which reading drops, lets it end the line.
+            # After a LF a CR is a byte of the line; a NUL, which reading drops, lets CR end it.
             ("bare LF at the end", b"old\n", b"old\n\0\r\n" + new),
             ("CR LF after a bare LF, still inside the line", b"a\n\r\n", b"a\n\r\n\0\r\n" + new),
             ("CR after a bare LF", b"old\n\r", b"old\n\r\r\n" + new),
@@ -140,10 +141,12 @@ class ImportTest(ToolTest):
         self.folder.write("b.txt", ("中" * 25 + "\n").encode())
         status, _, errors = self.folder.tool("import", "a.txt", "b.txt")
         self.assertEqual(status, 2)
-        places = [line.split(": ")[1] for line in errors.splitlines() if ": character U+4E2D" in line]
-        self.assertEqual(places, ["a.txt:2:2", "a.txt:2:4"] + ["b.txt:1:%d" % n for n in range(1, 19)])
+        places = [line.split(": ")[1] for line in errors.splitlines() if "U+4E2D" in line]
+        self.assertEqual(places, ["a.txt:2:2", "a.txt:2:4"] + ["b.txt:1:%d" % n
+                                                               for n in range(1, 19)])
         self.assertIn("and 7 more", errors)
-        self.assertIn("27 characters refused (--replace writes '?' for each); nothing imported", errors)
+        self.assertIn("27 characters refused (--replace writes '?' for each); nothing imported",
+                      errors)
         self.assertEqual(self.memory(), crlf("---", "old"))
 
     def test_typographic_characters_take_their_plain_forms_unless_strict(self):
@@ -153,7 +156,8 @@ class ImportTest(ToolTest):
             ("dashes and minus", "a – b — c ‒ d ‐ e − f", "a - b - c - d - e - f", 5, 0),
             ("ellipsis and bullet", "• wait…", "* wait...", 2, 0),
             ("spaces", "a\u00a0b\u202fc\u2009d\u3000e", "a b c d e", 4, 0),
-            ("pictographs and invisible marks", "hi 😀👍🏽 ok\u200e\u200f\u200b ☺\ufe0f!", "hi  ok !", 0, 8),
+            ("pictographs and invisible marks", "hi 😀👍🏽 ok\u200e\u200f\u200b ☺\ufe0f!", "hi  ok !",
+             0, 8),
         ]
         for name, text, stored, typographic, dropped in cases:
             with self.subTest(name):
@@ -163,23 +167,29 @@ class ImportTest(ToolTest):
                 status, report, errors = folder.tool("import", "--no-break", "in.txt")
                 self.assertEqual(status, 0, errors)
                 self.assertEqual(folder.read("CHATDATA.TXT"), crlf(stored))
-                self.assertEqual("%d typographic character" % typographic in report, typographic > 0, report)
-                self.assertEqual("%d pictograph" % dropped in report, dropped > 0, report)
-                self.assertFails(folder.tool("import", "--strict", "in.txt"), "refused by --strict", "nothing imported")
+                told = ("%d typographic character" % typographic in report,
+                        "%d pictograph" % dropped in report)
+                self.assertEqual(told, (typographic > 0, dropped > 0), report)
+                self.assertFails(folder.tool("import", "--strict", "in.txt"), "refused by --strict",
+                                 "nothing imported")
                 self.assertEqual(folder.read("CHATDATA.TXT"), crlf(stored))
         self.folder.write("in.txt", "“Да”—…\n".encode())
         self.assertFails(self.folder.tool("import", "--strict", "in.txt"),
-                         "in.txt:1:1: typographic character U+201C refused by --strict", "4 characters refused")
-        self.assertEqual(self.folder.tool("import", "--strict", "--replace", "--no-break", "in.txt")[0], 0)
+                         "in.txt:1:1: typographic character U+201C refused by --strict",
+                         "4 characters refused")
+        status = self.folder.tool("import", "--strict", "--replace", "--no-break", "in.txt")[0]
+        self.assertEqual(status, 0)
         self.assertEqual(self.memory(), crlf("?Да???"))
 
     def test_a_code_page_866_file_keeps_its_no_break_space(self):
         self.folder.write("dos.txt", b"a\xffb\r\n")
-        self.assertEqual(self.folder.tool("import", "--encoding=cp866", "--no-break", "dos.txt")[0], 0)
+        status = self.folder.tool("import", "--encoding=cp866", "--no-break", "dos.txt")[0]
+        self.assertEqual(status, 0)
         self.assertEqual(self.memory(), crlf(b"a\xffb"))
 
     def test_a_file_without_lines_writes_nothing(self):
-        for name, text in [("empty", b""), ("byte order mark only", b"\xef\xbb\xbf"), ("end mark only", b"\x1a")]:
+        for name, text in [("empty", b""), ("byte order mark only", b"\xef\xbb\xbf"),
+                           ("end mark only", b"\x1a")]:
             with self.subTest(name):
                 folder = ToolFolder()
                 self.addCleanup(folder.close)
@@ -386,9 +396,9 @@ class CommandLineTest(ToolTest):
 
     def test_every_command_takes_help_before_its_work_and_its_errors(self):
         self.folder.write("in.txt", b"line\n")
-        for args in [("init", "--help"), ("import", "in.txt", "--help"), ("import", "--bad", "--help"),
-                     ("export", "--help"), ("check", "--help"), ("explain", "--help", "x"),
-                     ("replay", "--help")]:
+        for args in [("init", "--help"), ("import", "in.txt", "--help"),
+                     ("import", "--bad", "--help"), ("export", "--help"), ("check", "--help"),
+                     ("explain", "--help", "x"), ("replay", "--help")]:
             with self.subTest(args=args):
                 status, usage, errors = self.folder.tool(*args)
                 self.assertEqual((status, errors), (0, ""))
@@ -397,7 +407,8 @@ class CommandLineTest(ToolTest):
                 self.assertIn("Exit status:", usage)
                 self.assertFalse(self.folder.exists("CHATDATA.TXT"))
         status, usage, _ = self.folder.tool("import", "--help")
-        self.assertIn("Usage: mellork-memory import [OPTION]... FILE...\nAppend text files to the memory.\n", usage)
+        self.assertIn("Usage: mellork-memory import [OPTION]... FILE...\n"
+                      "Append text files to the memory.\n", usage)
         self.assertIn("--strict", usage)
         # After "--" it is a file's name.
         self.assertFails(self.folder.tool("import", "--", "--help"), "--help: no such file")

@@ -1,7 +1,7 @@
-"""mellork-memory under faults: memory running out, signals, a full disk and a file size limit in the
-middle of an import, a source file growing while it is imported, the memory given as its own
-source, and output that cannot be written. An import either appends every line or leaves the memory
-byte for byte as it was; every command ends with its own status and message, never the chat
+"""mellork-memory under faults: memory running out, signals and a file size limit in the middle of
+an import, a source file growing while it is imported, the memory given as its own source, and
+output that cannot be written or is not read. An import either appends every line or leaves the
+memory byte for byte as it was; every command ends with its own status and message, never the chat
 program's report."""
 import os
 import pathlib
@@ -27,7 +27,7 @@ def tool_env():
 
 
 def start_tool(folder, *args, limits=(), **popen):
-    """Starts mellork-memory in the folder, with resource limits (resource, bytes) set in the child."""
+    """Starts mellork-memory in the folder, with limits (resource, bytes) set in the child."""
     def set_limits():
         for limit, value in limits:
             resource.setrlimit(limit, (value, value))
@@ -70,7 +70,7 @@ class ImportFaultTest(ToolFaultTest):
         if run_tool(self.folder, "--version", limits=limit)[0] != 0:
             self.skipTest("the sanitizers cannot run under an address-space limit")
         short, short_lines = lines_file(100000)
-        # Lines are spooled, so any number of short ones fits in little memory; one huge line does not.
+        # Lines are spooled, so any number of short ones fits in little memory; one huge line not.
         self.folder.write("short.txt", short)
         self.assertEqual(run_tool(self.folder, "import", "short.txt", limits=limit)[0], 0)
         self.assertEqual(self.memory(), crlf("---", "old", "---") + short_lines)
@@ -104,7 +104,8 @@ class ImportFaultTest(ToolFaultTest):
                 memory = folder.read("CHATDATA.TXT")
                 if process.returncode == 0 and memory == imported:
                     return "finished"
-                if process.returncode == 128 + signum and memory == OLD_MEMORY and b"nothing imported" in errors:
+                undone = memory == OLD_MEMORY and b"nothing imported" in errors
+                if process.returncode == 128 + signum and undone:
                     return "stopped"
                 if process.returncode == -signum and memory == OLD_MEMORY:
                     return "before the handler"
@@ -115,8 +116,9 @@ class ImportFaultTest(ToolFaultTest):
         wrong = [(moment, ending) for moment, ending in zip(moments, endings)
                  if ending not in ("finished", "stopped", "before the handler")]
         self.assertEqual(wrong, [])
-        print("import signalled at %d moments: %d stopped" % (len(moments), endings.count("stopped")), file=sys.stderr)
-        self.assertGreater(endings.count("stopped"), len(moments) // 3)
+        stopped = endings.count("stopped")
+        print("import signalled at %d moments: %d stopped" % (len(moments), stopped), file=sys.stderr)
+        self.assertGreater(stopped, len(moments) // 3)
 
     def test_a_signal_while_the_memory_grows_takes_back_what_was_appended(self):
         source, _ = lines_file(600000)
@@ -126,10 +128,11 @@ class ImportFaultTest(ToolFaultTest):
                 self.folder.write("CHATDATA.TXT", OLD_MEMORY)
                 process = start_tool(self.folder, "import", "in.txt")
                 # Frozen as soon as the first block is in, then signalled.
-                while process.poll() is None and os.path.getsize(self.folder.path / "CHATDATA.TXT") <= len(OLD_MEMORY):
+                memory = self.folder.path / "CHATDATA.TXT"
+                while process.poll() is None and os.path.getsize(memory) <= len(OLD_MEMORY):
                     time.sleep(0.0005)
                 process.send_signal(signal.SIGSTOP)
-                grown = os.path.getsize(self.folder.path / "CHATDATA.TXT")
+                grown = os.path.getsize(memory)
                 process.send_signal(signum)
                 process.send_signal(signal.SIGCONT)
                 _, errors = process.communicate(timeout=120)
@@ -159,14 +162,16 @@ class ImportFaultTest(ToolFaultTest):
         process = start_tool(self.folder, "import", "first.txt", "second.txt")
         fd_folder = pathlib.Path("/proc/%d/fd" % process.pid)
         target = str(self.folder.path / "second.txt")
-        while process.poll() is None and not any(os.path.realpath(fd) == target for fd in fd_folder.glob("*")):
+        # Once the second file is open, the first one has been read.
+        while process.poll() is None and target not in map(os.path.realpath, fd_folder.glob("*")):
             time.sleep(0.0005)
         with open(self.folder.path / "first.txt", "ab") as appended:
             appended.write(b"unchecked \xff byte\nlate line\n")
         output, errors = process.communicate(timeout=120)
         self.assertEqual(process.returncode, 0, errors)
         self.assertIn(b"imported 601000 lines from 2 files", output)
-        self.assertEqual(self.memory(), crlf("---", "old", "---") + first_lines + crlf("---") + second_lines)
+        self.assertEqual(self.memory(),
+                         crlf("---", "old", "---") + first_lines + crlf("---") + second_lines)
 
     def test_the_memory_itself_is_refused_at_once_by_any_name(self):
         memory = crlf("---", "old")
@@ -187,11 +192,12 @@ class ToolEndingTest(ToolFaultTest):
         big = crlf(*["line number %d of the memory" % i for i in range(1500000)])
         # Each line holds a LF, so check reports every one of them.
         split = crlf(*["line %d\nsplit" % i for i in range(200000)])
-        transcript = crlf("---01-01-2000 00:00:00 GUEST", *[s for i in range(4000)
-                                                            for s in ("GUEST> line %d" % i, "Mellork> x")])
+        exchanges = [s for i in range(4000) for s in ("GUEST> line %d" % i, "Mellork> x")]
+        transcript = crlf("---01-01-2000 00:00:00 GUEST", *exchanges)
         commands = [
             ("export", big, ("export",)), ("check", split, ("check",)),
-            ("explain", big, ("explain", "memory 1234")), ("replay", crlf("---", "line 1", "one"), ("replay", "chat.log")),
+            ("explain", big, ("explain", "memory 1234")),
+            ("replay", crlf("---", "line 1", "one"), ("replay", "chat.log")),
         ]
         for name, memory, args in commands:
             folder = ChatFolder()
@@ -200,7 +206,7 @@ class ToolEndingTest(ToolFaultTest):
             folder.write("chat.log", transcript)
             for signum in SIGNALS:
                 with self.subTest(name, signal=signum):
-                    # Nobody reads the output, so the command comes to wait on it, if it writes enough.
+                    # Nobody reads the output, so a command that writes enough comes to wait.
                     process = start_tool(folder, *args)
                     time.sleep(0.2)
                     process.send_signal(signum)
@@ -216,11 +222,13 @@ class ToolEndingTest(ToolFaultTest):
     def test_output_that_cannot_be_written_fails_with_the_tools_own_message(self):
         self.folder.write("CHATDATA.TXT", crlf("---", "hello", "hi"))
         self.folder.write("in.txt", b"new\n")
-        for args in [("export",), ("check",), ("explain", "hello"), ("--help",), ("import", "--help")]:
+        for args in [("export",), ("check",), ("explain", "hello"), ("--help",),
+                     ("import", "--help")]:
             with self.subTest(args=args), open("/dev/full", "wb") as full:
                 process = start_tool(self.folder, *args, stdout=full)
                 _, errors = process.communicate(timeout=60)
-                self.assertEqual((process.returncode, errors.decode()), (2, "mellork-memory: standard output: Disk full\n"))
+                self.assertEqual((process.returncode, errors.decode()),
+                                 (2, "mellork-memory: standard output: Disk full\n"))
         with open("/dev/full", "wb") as full:
             process = start_tool(self.folder, "import", "in.txt", stdout=full)
             _, errors = process.communicate(timeout=60)
