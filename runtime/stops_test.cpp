@@ -65,8 +65,8 @@ TEST(Stops, ASuspensionAskedForIsActedOnOnceAtTheNextStep) {
 TEST(Stops, AHookTakesEveryStopOverOnce) {
   static List<Text> seen;
   const StopHook hook = [](const StopReason& reason) {
-    const Text kind = reason.broken ? " break " : " ";
-    seen.push_back(std::to_string(static_cast<int>(reason.error)) + kind + std::to_string(reason.status));
+    const Text error = std::to_string(static_cast<int>(reason.error));
+    seen.push_back(error + (reason.broken ? " break " : " ") + std::to_string(reason.status));
     StopWithStatus(2);
   };
   TestRuntime runtime;
