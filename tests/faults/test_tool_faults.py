@@ -117,27 +117,36 @@ class ImportFaultTest(ToolFaultTest):
                  if ending not in ("finished", "stopped", "before the handler")]
         self.assertEqual(wrong, [])
         stopped = endings.count("stopped")
-        print("import signalled at %d moments: %d stopped" % (len(moments), stopped), file=sys.stderr)
+        print("import signalled at %d moments: %d stopped" % (len(moments), stopped),
+              file=sys.stderr)
         self.assertGreater(stopped, len(moments) // 3)
 
     def test_a_signal_while_the_memory_grows_takes_back_what_was_appended(self):
-        source, _ = lines_file(600000)
+        source, source_lines = lines_file(600000)
         self.folder.write("in.txt", source)
+        memory = self.folder.path / "CHATDATA.TXT"
+        full = len(crlf("---", "old", "---") + source_lines)
+
+        def frozen_while_growing(signum):
+            """Freezes the import once the memory has grown, and signals it. None when the import
+            was over before it could be seen half way, as on a machine busy elsewhere."""
+            self.folder.write("CHATDATA.TXT", OLD_MEMORY)
+            process = start_tool(self.folder, "import", "in.txt")
+            while process.poll() is None and os.path.getsize(memory) <= len(OLD_MEMORY):
+                time.sleep(0.0005)
+            process.send_signal(signal.SIGSTOP)
+            half_way = process.poll() is None and os.path.getsize(memory) < full
+            process.send_signal(signum)
+            process.send_signal(signal.SIGCONT)
+            _, errors = process.communicate(timeout=120)
+            return (process.returncode, errors) if half_way else None
+
         for signum in SIGNALS:
             with self.subTest(signal=signum):
-                self.folder.write("CHATDATA.TXT", OLD_MEMORY)
-                process = start_tool(self.folder, "import", "in.txt")
-                # Frozen as soon as the first block is in, then signalled.
-                memory = self.folder.path / "CHATDATA.TXT"
-                while process.poll() is None and os.path.getsize(memory) <= len(OLD_MEMORY):
-                    time.sleep(0.0005)
-                process.send_signal(signal.SIGSTOP)
-                grown = os.path.getsize(memory)
-                process.send_signal(signum)
-                process.send_signal(signal.SIGCONT)
-                _, errors = process.communicate(timeout=120)
-                self.assertGreater(grown, len(OLD_MEMORY) + 1000)
-                self.assertEqual(process.returncode, 128 + signum, errors)
+                ending = next(filter(None, (frozen_while_growing(signum) for _ in range(3))), None)
+                self.assertIsNotNone(ending, "the import was never caught half way")
+                status, errors = ending
+                self.assertEqual(status, 128 + signum, errors)
                 self.assertIn(b"interrupted; nothing imported", errors)
                 self.assertEqual(self.memory(), OLD_MEMORY)
 
