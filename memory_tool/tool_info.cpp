@@ -40,7 +40,10 @@ const List<CommandHelp>& Commands() {
       {"explain",
        "[--last TEXT] [--prior TEXT] LINE",
        {"show the answer to LINE after those two answers, and why"},
-       {}},
+       {
+           "      --last=TEXT             the answer Mellork gave last",
+           "      --prior=TEXT            the answer before that one",
+       }},
       {"replay",
        "TRANSCRIPT",
        {"play the user lines of a chat.log against a scratch copy",
