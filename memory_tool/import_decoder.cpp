@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "memory_tool/plain_forms.h"
+
 namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
@@ -33,8 +35,9 @@ Text CodePointName(char32_t codePoint) {
 
 }  // namespace
 
-ImportDecoder::ImportDecoder(SourceEncoding encoding, bool replace, ImportLines& lines)
-    : encoding_(encoding), replace_(replace), lines_(lines) {}
+ImportDecoder::ImportDecoder(SourceEncoding encoding, bool replace, ImportLines& lines,
+                             PastedCharacters pasted)
+    : encoding_(encoding), replace_(replace), lines_(lines), pasted_(pasted) {}
 
 // Runs of printable bytes that stand for themselves are copied whole; everything else, and every
 // byte while a sequence, a line end or an end mark is pending, goes through TakeByte.
@@ -103,10 +106,27 @@ void ImportDecoder::TakeCodePoint(char32_t codePoint) {
     Refuse(column_, "NUL cannot stand in the memory");
     return;
   }
+  if (TakePlainForm(codePoint)) return;
   const unsigned char byte = codePoint < 0x80 ? static_cast<unsigned char>(codePoint)
                              : codePoint < kTableEnd ? ReverseTable()[codePoint] : 0;
   if (byte == 0) Refuse(column_, "character " + CodePointName(codePoint) + " has no code page 866 form");
   else line_.push_back(static_cast<char>(byte));
+}
+
+// A code page 866 file holds only characters of the memory, so only Unicode text is looked up.
+bool ImportDecoder::TakePlainForm(char32_t codePoint) {
+  if (codePoint < 0x80 || encoding_ == SourceEncoding::Cp866) return false;
+  const PlainForm* plain = FindPlainForm(codePoint);
+  if (!plain) return false;
+  const bool typographic = plain->kind == PlainFormKind::Typographic;
+  if (pasted_ == PastedCharacters::Refused) {
+    Refuse(column_, (typographic ? "typographic character " : "pictograph or invisible mark ") +
+                        CodePointName(codePoint) + " refused by --strict");
+    return true;
+  }
+  line_ += plain->text;
+  ++(typographic ? plainForms_.typographic : plainForms_.dropped);
+  return true;
 }
 
 void ImportDecoder::Refuse(Count column, const Text& why) {

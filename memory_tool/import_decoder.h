@@ -1,7 +1,9 @@
 // Text files as import takes them: UTF-8 or code page 866, lines ended by LF, CR LF or CR, turned
-// into code page 866 lines for the memory. A character the memory cannot hold is refused with its
-// place: one without a code page 866 form, a broken UTF-8 sequence, NUL (the chat program drops it)
-// and the end mark 0x1A before the end of the file (the chat program stops reading there).
+// into code page 866 lines for the memory. Typographic characters, pictographs and invisible marks
+// of Unicode text take their plain forms (memory_tool/plain_forms.h), unless they are refused too.
+// A character the memory cannot hold is refused with its place: one without a code page 866 form,
+// a broken UTF-8 sequence, NUL (the chat program drops it) and the end mark 0x1A before the end of
+// the file (the chat program stops reading there).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,14 @@
 #include "runtime/text.h"
 
 enum class SourceEncoding { Utf8, Cp866 };
+// What becomes of the characters that have a plain form.
+enum class PastedCharacters { PlainForms, Refused };
+
+// How many characters took their plain forms, by kind.
+struct PlainFormCounts {
+  Count typographic = 0;
+  Count dropped = 0;
+};
 
 struct RefusedCharacter {
   Count line = 0;    // from 1
@@ -28,21 +38,27 @@ class ImportLines {
 class ImportDecoder {
  public:
   // With replace, a refused character becomes '?' and is not reported.
-  ImportDecoder(SourceEncoding encoding, bool replace, ImportLines& lines);
+  ImportDecoder(SourceEncoding encoding, bool replace, ImportLines& lines,
+                PastedCharacters pasted = PastedCharacters::PlainForms);
   void Feed(const char* data, std::size_t length);
   // The end of the file: the last line, also without a line end, goes out.
   void Finish();
+  const PlainFormCounts& PlainForms() const { return plainForms_; }
 
  private:
   std::size_t PlainRun(const char* data, std::size_t length) const;
   void TakeByte(unsigned char byte);
   void TakeCodePoint(char32_t codePoint);
+  // False when the character has no plain form.
+  bool TakePlainForm(char32_t codePoint);
   void Refuse(Count column, const Text& why);
   void EndLine();
 
   SourceEncoding encoding_;
   bool replace_;
   ImportLines& lines_;
+  PastedCharacters pasted_;
+  PlainFormCounts plainForms_;
   Utf8Decoder utf8_;
   Text line_;
   Count lineNo_ = 1;

@@ -37,6 +37,8 @@ const Case kCases[] = {
     {"NUL", SourceEncoding::Utf8, "a\0b"s, {"ab"}, {"1:2"}},
     {"end mark before the end", SourceEncoding::Utf8, "a\x1A\nb\n", {"a", "b"}, {"1:2"}},
     {"final end mark", SourceEncoding::Cp866, "\x8F\xE0\r\n\x1A", {"\x8F\xE0"}, {}},
+    {"plain forms count as the characters they stand for", SourceEncoding::Utf8,
+     "\xE2\x80\x9C" "a\xE2\x80\xA6\xF0\x9F\x98\x80\xE4\xB8\xAD\n", {"\"a..."}, {"1:5"}},
 };
 
 Collected Decode(const Case& c, std::size_t blockSize) {

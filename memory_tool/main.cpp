@@ -18,6 +18,12 @@ const Command kCommands[] = {
     {"check", CheckCommand},     {"explain", ExplainCommand}, {"replay", ReplayCommand},
 };
 
+int RunCommand(const Command& command, const ToolArguments& arguments) {
+  if (!AsksForHelp(arguments)) return command.run(arguments);
+  ShowCommandUsage(command.name);
+  return kStatusFine;
+}
+
 int RunTool(const ToolArguments& arguments) {
   if (arguments.empty()) FailUsage("missing command");
   const Text& name = arguments.front();
@@ -25,7 +31,8 @@ int RunTool(const ToolArguments& arguments) {
   else if (name == "--version") ShowToolVersion();
   else {
     for (const Command& command : kCommands) {
-      if (name == command.name) return command.run(ToolArguments(arguments.begin() + 1, arguments.end()));
+      if (name != command.name) continue;
+      return RunCommand(command, ToolArguments(arguments.begin() + 1, arguments.end()));
     }
     FailUsage("unknown command '" + name + "'");
   }
@@ -36,5 +43,6 @@ int RunTool(const ToolArguments& arguments) {
 
 int main(int argc, char** argv) {
   StartRuntimeWithConsole(argc, argv, ToolConsole);
+  TakeOverStops();
   ExitTool(RunTool(ToolArguments(argv + 1, argv + argc)));
 }

@@ -1,5 +1,5 @@
 // Appending many lines to the memory at once, where the chat program would append its next line.
-// The file stays locked against other writers throughout, lines go out in large blocks and reach
+// The file stays locked against other writers throughout, bytes go out in large blocks and reach
 // the medium once at the end, and a failure or an interruption puts the file back as it was.
 #pragma once
 
@@ -17,8 +17,9 @@ class MemoryAppender : public FailureUndo {
   MemoryAppender(const MemoryAppender&) = delete;
   MemoryAppender& operator=(const MemoryAppender&) = delete;
 
-  // The line and CR LF.
-  void Line(const Text& line);
+  // Whole lines in the memory's form, ended by CR LF. The first ones are preceded by the end of
+  // the memory's last line when that line has none.
+  void Append(const char* data, std::size_t length);
   // Everything written reaches the medium and the file is closed.
   void Commit();
   // Puts the file back as it was and closes it; also when the tool fails meanwhile.
@@ -26,14 +27,14 @@ class MemoryAppender : public FailureUndo {
   void Undo() override { Abandon(); }
 
  private:
-  void WriteBlock();
+  void Write(const char* data, std::size_t length);
   [[noreturn]] void Fail(RunError error);
 
   FileId file_ = -1;
   std::uint64_t oldSize_ = 0;
   std::uint64_t start_ = 0;     // the append position found at opening
-  std::uint64_t position_ = 0;  // where the next block goes
+  std::uint64_t position_ = 0;  // where the next bytes go
   Text overwritten_;            // the old bytes from start_ to the old end (an end mark and after)
-  Text block_;
+  Text lastLineEnd_;            // what the memory's last line still needs before the first line
   bool open_ = false;
 };

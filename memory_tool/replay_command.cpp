@@ -52,7 +52,12 @@ void ReplayExchange(const LoggedExchange& exchange, Text& lastReplyNorm, Text& p
 int ReplayCommand(const ToolArguments& arguments) {
   const ToolOptions options(arguments, {}, {});
   options.ExpectOperands(1, 1);
-  const List<LoggedConversation> conversations = ReadTranscript(options.Operands().front());
+  const Text& transcript = options.Operands().front();
+  const List<LoggedConversation> conversations = ReadTranscript(transcript);
+  if (conversations.empty()) {
+    FailTool(transcript +
+             ": not a transcript: no line opens a run (\"---DD-MM-YYYY HH:MM:SS NAME\")");
+  }
   FileIsThere(kMemoryFileName);
   static ScratchDisk scratch(TheDisk(), kMemoryFileName);
   InstallDisk(scratch);

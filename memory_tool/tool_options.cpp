@@ -13,6 +13,14 @@ bool Contains(const List<Text>& names, const Text& name) {
 
 }  // namespace
 
+bool AsksForHelp(const ToolArguments& arguments) {
+  for (const Text& argument : arguments) {
+    if (argument == "--") return false;
+    if (argument == "--help") return true;
+  }
+  return false;
+}
+
 ToolOptions::ToolOptions(const ToolArguments& arguments, const List<Text>& flags, const List<Text>& valued) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {

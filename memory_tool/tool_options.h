@@ -6,6 +6,9 @@
 
 using ToolArguments = List<Text>;
 
+// True when "--help" stands among the options, before any "--".
+bool AsksForHelp(const ToolArguments& arguments);
+
 class ToolOptions {
  public:
   ToolOptions(const ToolArguments& arguments, const List<Text>& flags, const List<Text>& valued);

@@ -16,6 +16,7 @@ std::atomic<bool> breakFlag{false};
 std::atomic<int> pendingStatus{0};  // 0: no termination asked for
 std::atomic<bool> suspendFlag{false};
 Terminator terminator = nullptr;
+StopHook stopHook = nullptr;
 bool stopping = false;
 
 Text Hex4(unsigned value) {
@@ -59,6 +60,13 @@ bool EnterStop(int status) {
   Terminate(status);
 }
 
+// The hook is taken back first, so that its own end goes the plain way.
+void HandOver(const StopReason& reason) {
+  const StopHook hook = stopHook;
+  stopHook = nullptr;
+  if (hook) hook(reason);
+}
+
 }  // namespace
 
 Text ErrorReport(RunError error) {
@@ -68,6 +76,7 @@ Text ErrorReport(RunError error) {
 }
 
 void InstallTerminator(Terminator newTerminator) { terminator = newTerminator; }
+void InstallStopHook(StopHook hook) { stopHook = hook; }
 
 void RequestBreak() { breakFlag.store(true); }
 
@@ -105,6 +114,7 @@ void EndProgram() {
 
 void StopWithError(RunError error) {
   EnterStop(kErrorStatus);
+  HandOver(StopReason{error, false, kErrorStatus});
   Console& console = TheConsole();
   console.EndLine();
   console.ShowText(ErrorReport(error));
@@ -114,6 +124,7 @@ void StopWithError(RunError error) {
 
 void StopWithBreak() {
   EnterStop(0);
+  HandOver(StopReason{RunError::None, true, 0});
   Console& console = TheConsole();
   console.EmptyKeyboardBuffer();
   console.ShowText("*Break*");
@@ -122,5 +133,6 @@ void StopWithBreak() {
 
 void StopWithStatus(int status) {
   EnterStop(status);
+  HandOver(StopReason{RunError::None, false, status});
   FinishStop(status, false);
 }

@@ -27,6 +27,17 @@ void CheckBreak();
 // The report line of an error stop, without the line ends around it.
 Text ErrorReport(RunError error);
 
+// A program that tells its own stops (the tools) takes each one over before anything is shown:
+// the hook learns what stopped the program and ends it itself, through StopWithStatus, which then
+// only closes the channels and gives the console back. A failure inside the hook just finishes.
+struct StopReason {
+  RunError error = RunError::None;  // None for the break and for a termination signal
+  bool broken = false;              // the break
+  int status = 0;                   // what the stop would end with
+};
+using StopHook = void (*)(const StopReason& reason);
+void InstallStopHook(StopHook hook);
+
 // How the process finally ends; the platform's exit, or a test's hook. It must not return.
 using Terminator = void (*)(int status);
 void InstallTerminator(Terminator terminator);

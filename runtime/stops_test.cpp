@@ -60,6 +60,37 @@ TEST(Stops, ASuspensionAskedForIsActedOnOnceAtTheNextStep) {
   EXPECT_EQ(console.suspensions, 1);
 }
 
+// A program that tells its own stops sees each one once, before anything is shown, and ends it
+// with its own status; the channels are still closed and the console restored.
+TEST(Stops, AHookTakesEveryStopOverOnce) {
+  static List<Text> seen;
+  const StopHook hook = [](const StopReason& reason) {
+    const Text error = std::to_string(static_cast<int>(reason.error));
+    seen.push_back(error + (reason.broken ? " break " : " ") + std::to_string(reason.status));
+    StopWithStatus(2);
+  };
+  TestRuntime runtime;
+  const auto stoppedBy = [&](void (*stop)()) {
+    InstallStopHook(hook);
+    OpenForAppending("F", FreeChannel());
+    const int status = ExitStatusOf(stop);
+    EXPECT_EQ(runtime.disk.OpenCount(), 0);
+    return status;
+  };
+  EXPECT_EQ(stoppedBy([] { StopWithError(RunError::DiskFull); }), 2);
+  EXPECT_EQ(stoppedBy([] {
+              RequestBreak();
+              CheckBreak();
+            }),
+            2);
+  EXPECT_EQ(stoppedBy([] { StopWithStatus(143); }), 2);
+  EXPECT_EQ(seen, (List<Text>{"61 255", "0 break 0", "0 143"}));
+  EXPECT_EQ(runtime.console.screen, "");
+  EXPECT_TRUE(runtime.console.restored);
+  // Handed over once: the next stop goes the plain way.
+  EXPECT_EQ(ExitStatusOf([] { StopWithError(RunError::DiskFull); }), 255);
+}
+
 TEST(Stops, AFailureInsideAStopEndsThatStop) {
   TestRuntime runtime;
   runtime.disk.FailOn(DiskOperation::Close, RunError::DeviceIoError);

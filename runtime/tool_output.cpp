@@ -1,9 +1,9 @@
 // The tools' output over the platform's two streams. Results are gathered into large writes, since
-// an export can run to millions of lines.
+// an export can run to millions of lines. A failed write stops nothing here: the tool asks for the
+// failure at its next step, so that it can end its own way and undo what it must.
 #include "runtime/tool_output.h"
 
 #include "runtime/cp866.h"
-#include "runtime/stops.h"
 #include "runtime/stream_console.h"
 #include "runtime/tool_platform.h"
 
@@ -12,13 +12,15 @@ namespace {
 constexpr std::size_t kFlushSize = 64 * 1024;
 
 Text results;
+OutputFailure resultsFailure;
 bool progressShown = false;  // a line rewritten in place stands on standard error
 
 bool IsControl(unsigned byte) { return byte < 0x20 || byte == 0x7F; }
 
-void Write(platform::ToolStream stream, const Text& bytes) {
-  const RunError error = platform::WriteToolStream(stream, bytes.data(), bytes.size());
-  if (error != RunError::None) StopWithError(error);
+// Messages that cannot be written have nowhere else to go, so their failure is passed over.
+void WriteMessageBytes(const Text& bytes) {
+  bool readerGone = false;
+  platform::WriteToolStream(platform::ToolStream::Messages, bytes.data(), bytes.size(), readerGone);
 }
 
 void AddResult(const Text& bytes) {
@@ -53,7 +55,8 @@ class MessageStreams : public StandardStreams {
     return RunError::None;
   }
   RunError WriteOutput(const char* data, std::size_t length) override {
-    return platform::WriteToolStream(platform::ToolStream::Messages, data, length);
+    bool readerGone = false;
+    return platform::WriteToolStream(platform::ToolStream::Messages, data, length, readerGone);
   }
 };
 
@@ -69,7 +72,7 @@ void WriteDataLine(const Text& line) {
 void WriteMessageLine(const Text& line) {
   FlushResults();
   if (progressShown) WriteMessageInPlace("");
-  Write(platform::ToolStream::Messages, WithoutControls(line) + "\n");
+  WriteMessageBytes(WithoutControls(line) + "\n");
 }
 
 // The line is cleared to its end with the terminal's erase-in-line sequence.
@@ -78,16 +81,22 @@ void WriteMessageInPlace(const Text& line) {
   Text rewritten = "\r";
   rewritten += WithoutControls(line);
   rewritten += "\x1b[K";
-  Write(platform::ToolStream::Messages, rewritten);
+  WriteMessageBytes(rewritten);
 }
 
 bool MessagesAtTerminal() { return platform::IsTerminal(platform::ToolStream::Messages); }
 
+// After the first failure the results are dropped.
 void FlushResults() {
-  if (results.empty()) return;
-  Write(platform::ToolStream::Results, results);
+  if (!results.empty() && resultsFailure.error == RunError::None) {
+    resultsFailure.error = platform::WriteToolStream(platform::ToolStream::Results, results.data(),
+                                                     results.size(), resultsFailure.readerGone);
+  }
   results.clear();
 }
+
+OutputFailure ResultsFailure() { return resultsFailure; }
+void DiscardResults() { results.clear(); }
 
 Text TextFromTerminal(const Text& typed) {
   return platform::TerminalCharset() == Charset::Utf8 ? Utf8ToCp866(typed) : typed;

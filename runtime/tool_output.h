@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/console.h"
+#include "runtime/run_error.h"
 #include "runtime/text.h"
 
 // A line of a report for people: in the terminal's character set, control bytes as symbols.
@@ -16,8 +17,16 @@ void WriteMessageLine(const Text& line);
 // Rewrites the current line of standard error, for a progress display; the empty text clears it.
 void WriteMessageInPlace(const Text& line);
 bool MessagesAtTerminal();
-// Passes the buffered results on; a failure ends the program with the error stop.
+// Passes the buffered results on. A failure is kept for ResultsFailure, and later results are
+// dropped; a message that cannot be written is lost.
 void FlushResults();
+struct OutputFailure {
+  RunError error = RunError::None;  // None while every result went out
+  bool readerGone = false;          // the reader closed its end of the pipe
+};
+OutputFailure ResultsFailure();
+// Forgets the results not yet passed on, when the tool is stopped from outside.
+void DiscardResults();
 
 // An argument as typed, in code page 866; a character without a code page 866 form becomes '?'.
 Text TextFromTerminal(const Text& typed);

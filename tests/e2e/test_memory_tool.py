@@ -90,16 +90,26 @@ class ImportTest(ToolTest):
         self.folder.tool("import", "--no-break", "a.txt")
         self.assertEqual(self.memory(), crlf("---", "a1", "a2", "---", "", "b1", "a1", "a2"))
 
-    def test_appending_follows_the_end_mark_rule_and_keeps_lines_whole(self):
+    def test_appending_follows_the_end_mark_rule_and_leaves_every_old_line_as_it_reads(self):
         self.folder.write("in.txt", b"new\n")
+        new = crlf("---", "new")
         for name, before, after in [
-            ("end mark", crlf("---", "old") + b"\x1a", crlf("---", "old", "---", "new")),
-            ("no line end", b"---\r\nold", crlf("---", "old", "---", "new")),
-            ("lone LF line", b"old\n", b"old\n\r\n" + crlf("---", "new")),
+            ("empty memory", b"", new),
+            ("end mark", crlf("---", "old") + b"\x1a", crlf("---", "old") + new),
+            ("end mark with old bytes after it", crlf("X") + b"\x1aABCDEFGHIJKLMNOP",
+             crlf("X") + new),
+            ("end mark after a line without its end", b"X\x1a", crlf("X") + new),
+            ("no line end", b"---\r\nold", crlf("---", "old") + new),
+            # After a LF a CR is a byte of the line; a NUL, which reading drops, lets CR end it.
+            ("bare LF at the end", b"old\n", b"old\n\0\r\n" + new),
+            ("CR LF after a bare LF, still inside the line", b"a\n\r\n", b"a\n\r\n\0\r\n" + new),
+            ("CR after a bare LF", b"old\n\r", b"old\n\r\r\n" + new),
+            ("NUL after the last line end", crlf("old") + b"\0", crlf("old") + b"\0" + new),
+            ("lone CR line end", b"old\r", b"old\r" + new),
         ]:
             with self.subTest(name):
                 self.folder.write("CHATDATA.TXT", before)
-                self.folder.tool("import", "in.txt")
+                self.assertEqual(self.folder.tool("import", "in.txt")[0], 0)
                 self.assertEqual(self.memory(), after)
 
     def test_code_page_866_files_pass_byte_for_byte_and_lose_a_final_end_mark(self):
@@ -124,6 +134,76 @@ class ImportTest(ToolTest):
         self.folder.write("bad.txt", b"a\xe4\xb8\xadb\xffc\x00d\n")
         self.assertEqual(self.folder.tool("import", "--replace", "bad.txt")[0], 0)
         self.assertEqual(self.memory(), crlf("---", "old", "---", "a?b?c?d"))
+
+    def test_every_refused_character_is_told_the_first_20_with_their_places(self):
+        self.folder.write("CHATDATA.TXT", crlf("---", "old"))
+        self.folder.write("a.txt", "ok\nx中y中\n".encode())
+        self.folder.write("b.txt", ("中" * 25 + "\n").encode())
+        status, _, errors = self.folder.tool("import", "a.txt", "b.txt")
+        self.assertEqual(status, 2)
+        places = [line.split(": ")[1] for line in errors.splitlines() if "U+4E2D" in line]
+        self.assertEqual(places, ["a.txt:2:2", "a.txt:2:4"] + ["b.txt:1:%d" % n
+                                                               for n in range(1, 19)])
+        self.assertIn("and 7 more", errors)
+        self.assertIn("27 characters refused (--replace writes '?' for each); nothing imported",
+                      errors)
+        self.assertEqual(self.memory(), crlf("---", "old"))
+
+    def test_typographic_characters_take_their_plain_forms_unless_strict(self):
+        cases = [
+            ("apostrophes", "don’t ‘a’ ‚b‛ ʼc´", "don't 'a' 'b' 'c'", 7, 0),
+            ("double quotes and guillemets", "“a” „b‟ «c» ‹d›", "\"a\" \"b\" \"c\" 'd'", 8, 0),
+            ("dashes and minus", "a – b — c ‒ d ‐ e − f", "a - b - c - d - e - f", 5, 0),
+            ("ellipsis and bullet", "• wait…", "* wait...", 2, 0),
+            ("spaces", "a\u00a0b\u202fc\u2009d\u3000e", "a b c d e", 4, 0),
+            ("pictographs and invisible marks", "hi 😀👍🏽 ok\u200e\u200f\u200b ☺\ufe0f!", "hi  ok !",
+             0, 8),
+        ]
+        for name, text, stored, typographic, dropped in cases:
+            with self.subTest(name):
+                folder = ToolFolder()
+                self.addCleanup(folder.close)
+                folder.write("in.txt", (text + "\n").encode())
+                status, report, errors = folder.tool("import", "--no-break", "in.txt")
+                self.assertEqual(status, 0, errors)
+                self.assertEqual(folder.read("CHATDATA.TXT"), crlf(stored))
+                told = ("%d typographic character" % typographic in report,
+                        "%d pictograph" % dropped in report)
+                self.assertEqual(told, (typographic > 0, dropped > 0), report)
+                self.assertFails(folder.tool("import", "--strict", "in.txt"), "refused by --strict",
+                                 "nothing imported")
+                self.assertEqual(folder.read("CHATDATA.TXT"), crlf(stored))
+        self.folder.write("in.txt", "“Да”—…\n".encode())
+        self.assertFails(self.folder.tool("import", "--strict", "in.txt"),
+                         "in.txt:1:1: typographic character U+201C refused by --strict",
+                         "4 characters refused")
+        status = self.folder.tool("import", "--strict", "--replace", "--no-break", "in.txt")[0]
+        self.assertEqual(status, 0)
+        self.assertEqual(self.memory(), crlf("?Да???"))
+
+    def test_a_code_page_866_file_keeps_its_no_break_space(self):
+        self.folder.write("dos.txt", b"a\xffb\r\n")
+        status = self.folder.tool("import", "--encoding=cp866", "--no-break", "dos.txt")[0]
+        self.assertEqual(status, 0)
+        self.assertEqual(self.memory(), crlf(b"a\xffb"))
+
+    def test_a_file_without_lines_writes_nothing(self):
+        for name, text in [("empty", b""), ("byte order mark only", b"\xef\xbb\xbf"),
+                           ("end mark only", b"\x1a")]:
+            with self.subTest(name):
+                folder = ToolFolder()
+                self.addCleanup(folder.close)
+                folder.write("empty.txt", text)
+                status, report, errors = folder.tool("import", "empty.txt")
+                self.assertEqual(status, 0, errors)
+                self.assertIn("empty.txt: no lines; nothing written for it", errors)
+                self.assertIn("imported 0 lines from 1 file", report)
+                self.assertFalse(folder.exists("CHATDATA.TXT"))
+        self.folder.write("CHATDATA.TXT", crlf("---", "old"))
+        self.folder.write("empty.txt", b"")
+        self.folder.write("one.txt", b"one\n")
+        self.assertEqual(self.folder.tool("import", "empty.txt", "one.txt", "empty.txt")[0], 0)
+        self.assertEqual(self.memory(), crlf("---", "old", "---", "one"))
 
     def test_import_fails_on_a_missing_file_a_folder_memory_and_a_wrong_command_line(self):
         self.folder.write("CHATDATA.TXT", crlf("---", "old"))
@@ -286,6 +366,15 @@ class ReplayTest(ToolTest):
 
     def test_replay_fails_on_a_missing_transcript_or_a_folder_memory(self):
         self.assertFails(self.folder.tool("replay", "chat.log"), "chat.log: no such file")
+        self.folder.write("CHATDATA.TXT", crlf(*EXAMPLE))
+        for name, text in [("a memory", crlf(*EXAMPLE)), ("an empty file", b""),
+                           ("a closing stamp only", crlf("---03-09-2003 14:05:07"))]:
+            with self.subTest(name):
+                self.folder.write("notes.txt", text)
+                status, report, errors = self.folder.tool("replay", "notes.txt")
+                self.assertEqual((status, report), (2, ""), errors)
+                self.assertIn("notes.txt: not a transcript", errors)
+        self.folder.path.joinpath("CHATDATA.TXT").unlink()
         self.folder.write("chat.log", crlf("---03-09-2003 14:05:07 ", "User> Hello", "Mellork> "))
         (self.folder.path / "CHATDATA.TXT").mkdir()
         self.assertFails(self.folder.tool("replay", "chat.log"), "CHATDATA.TXT: not a regular file")
@@ -296,11 +385,33 @@ class CommandLineTest(ToolTest):
         status, usage, _ = self.folder.tool("--help")
         self.assertEqual(status, 0)
         self.assertTrue(usage.startswith("Usage: mellork-memory COMMAND"))
+        self.assertIn("  import [OPTION]... FILE...  append text files to the memory\n", usage)
+        self.assertIn("      --strict ", usage)
         self.assertEqual(self.folder.tool("--version")[:2], (0, "mellork-memory (Mellork) build 97\nCompiled on 09.03.03.\n"))
         for args, message in [((), "missing command"), (("talk",), "unknown command 'talk'"),
                               (("check", "--fast"), "unknown option '--fast'"), (("export", "x"), "extra operand 'x'")]:
             with self.subTest(args=args):
                 self.assertFails(self.folder.tool(*args), message, "Try 'mellork-memory --help'")
+
+
+    def test_every_command_takes_help_before_its_work_and_its_errors(self):
+        self.folder.write("in.txt", b"line\n")
+        for args in [("init", "--help"), ("import", "in.txt", "--help"),
+                     ("import", "--bad", "--help"), ("export", "--help"), ("check", "--help"),
+                     ("explain", "--help", "x"), ("replay", "--help")]:
+            with self.subTest(args=args):
+                status, usage, errors = self.folder.tool(*args)
+                self.assertEqual((status, errors), (0, ""))
+                self.assertTrue(usage.startswith("Usage: mellork-memory %s" % args[0]), usage)
+                self.assertIn("--help", usage)
+                self.assertIn("Exit status:", usage)
+                self.assertFalse(self.folder.exists("CHATDATA.TXT"))
+        status, usage, _ = self.folder.tool("import", "--help")
+        self.assertIn("Usage: mellork-memory import [OPTION]... FILE...\n"
+                      "Append text files to the memory.\n", usage)
+        self.assertIn("--strict", usage)
+        # After "--" it is a file's name.
+        self.assertFails(self.folder.tool("import", "--", "--help"), "--help: no such file")
 
 
 class ProgressTest(ToolTest):
