@@ -67,7 +67,8 @@ int InitCommand(const ToolArguments& arguments) {
   MemoryAppender memory;
   while (!reader.AtEnd()) {
     StopIfInterrupted();
-    memory.Line(reader.ReadLine());
+    const Text line = reader.ReadLine() + "\r\n";
+    memory.Append(line.data(), line.size());
   }
   memory.Commit();
   WriteReportLine(Text("the starter memory is now in ") + kMemoryFileName +
