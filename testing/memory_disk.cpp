@@ -57,6 +57,20 @@ RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data
   return error;
 }
 
+// A fault set on WriteAt hits either kind of write.
+RunError MemoryDisk::Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
+                            std::size_t& written) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (beforeCall) beforeCall(DiskOperation::WriteAt);
+  const Fault fault = faults_[DiskOperation::WriteAt];
+  const RunError error = Injected(DiskOperation::WriteAt);
+  written = error != RunError::None ? std::min(length, fault.partialBytes) : length;
+  Text& contents = Contents(file);
+  start = contents.size();
+  contents.append(data, written);
+  return error;
+}
+
 RunError MemoryDisk::Size(FileId file, std::uint64_t& size) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::Size); error != RunError::None) return error;
@@ -73,6 +87,7 @@ RunError MemoryDisk::Truncate(FileId file, std::uint64_t size) {
 
 RunError MemoryDisk::Sync(FileId) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  if (beforeCall) beforeCall(DiskOperation::Sync);
   return Injected(DiskOperation::Sync);
 }
 

@@ -3,6 +3,7 @@
 // from several threads, as the memory index is read in parts at once.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -14,6 +15,9 @@ class MemoryDisk : public Disk {
  public:
   std::map<Text, Text> files;
   std::map<Text, bool> directories;  // names that are folders, not files
+  // Runs before each Append takes its place at the end (told WriteAt) and before each Sync: another
+  // program that appends without the lock.
+  std::function<void(DiskOperation)> beforeCall;
 
   // The call number `after` + 1 of the operation fails with the error; a failing write first
   // writes partialBytes of its data, as a full disk does.
@@ -25,6 +29,8 @@ class MemoryDisk : public Disk {
   RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                   std::size_t& got) override;
   RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
+  RunError Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
+                  std::size_t& written) override;
   RunError Size(FileId file, std::uint64_t& size) override;
   RunError Truncate(FileId file, std::uint64_t size) override;
   RunError Sync(FileId file) override;

@@ -69,8 +69,7 @@ class TwoCopiesTest(unittest.TestCase):
                   file=sys.stderr)
 
     def test_a_copy_keeps_off_the_lines_the_other_wrote_over_an_end_mark(self):
-        # Both copies open the transcript at the same mark; the first one's transcript fits in the
-        # bytes after the mark, so the file keeps its size.
+        # Both copies open the transcript at the same mark; the first one's header takes its place.
         old = crlf("an earlier run") + b"\x1a" + b"x" * 100
         self.folder.write(TRANSCRIPT, old)
         copies = [start(self.folder) for _ in range(2)]
@@ -79,10 +78,7 @@ class TwoCopiesTest(unittest.TestCase):
         for name, copy in zip(("First", "Second"), copies):
             output, errors = copy.communicate(crlf(name, "bye"), timeout=60)
             self.assertEqual(copy.returncode, 0, (output, errors))
-        first = crlf("---<stamp> First", "---<stamp>", "")
-        written = len(first.replace(b"<stamp>", b"03-09-2003 14:05:07"))
-        expected = crlf("an earlier run") + first + b"x" * (1 + 100 - written) + crlf(
-            "---<stamp> Second", "---<stamp>", "")
+        expected = crlf("an earlier run", "---<stamp> First", "---<stamp>", "", "---<stamp> Second", "---<stamp>", "")
         self.assertEqual(without_stamps(self.folder.read(TRANSCRIPT)), expected)
 
     def wait_for_the_name_prompt(self, copy):
