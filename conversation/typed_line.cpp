@@ -24,4 +24,12 @@ Text NameFromCommandLine(const Text& tail) {
   return Blanked(tail, [](char byte) { return byte == '\x1A' || byte == '\r' || byte == '\n'; });
 }
 
+Text AsTypedLine(const Text& text) {
+  Text line;
+  for (const char byte : text) {
+    if (byte != '\0' && line.size() < kMaxLineLength) line.push_back(byte);
+  }
+  return WithoutEndMarks(line);
+}
+
 Text ReadTypedLine(const Text& prompt) { return WithoutEndMarks(ReadKeyboardLine(prompt)); }
