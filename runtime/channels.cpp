@@ -102,7 +102,7 @@ struct Placement {
   ReaderPlace place = ReaderPlace::LineStart;
 };
 
-Placement FindPlacement(FileId file) {
+Placement PlacementNow(FileId file) {
   Placement placement;
   Check(TheDisk().Size(file, placement.size));
   const std::uint64_t tailStart = placement.size < kEndMarkWindow ? 0 : placement.size - kEndMarkWindow;
@@ -111,6 +111,22 @@ Placement FindPlacement(FileId file) {
   placement.position = AppendPosition(tail, placement.size);
   placement.rest = tail.substr(placement.position - tailStart);
   placement.place = PlaceAt(file, tail, tailStart, placement.position);
+  return placement;
+}
+
+// A last line without its line end may only be a line that another program is appending without
+// the lock, caught halfway (the size grows page by page): while the size moves, look again.
+Placement FindPlacement(FileId file) {
+  constexpr int kLooks = 20;
+  Placement placement = PlacementNow(file);
+  for (int look = 1; look < kLooks; ++look) {
+    if (placement.place == ReaderPlace::LineStart) break;
+    TheDisk().PauseForOtherWriters();
+    std::uint64_t size = 0;
+    Check(TheDisk().Size(file, size));
+    if (size == placement.size) break;
+    placement = PlacementNow(file);
+  }
   return placement;
 }
 

@@ -38,6 +38,9 @@ class Disk {
   virtual RunError LockExclusive(FileId file) = 0;
   virtual RunError Unlock(FileId file) = 0;
   virtual RunError Close(FileId file) = 0;
+  // A moment's pause, so that another program caught halfway through a write can finish it;
+  // nothing where no other program runs.
+  virtual void PauseForOtherWriters() {}
 };
 
 void InstallDisk(Disk& disk);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,4 +184,9 @@ RunError PosixDisk::Unlock(FileId file) {
 
 RunError PosixDisk::Close(FileId file) {
   return close(file) == 0 || errno == EINTR ? RunError::None : TransferError(errno);
+}
+
+void PosixDisk::PauseForOtherWriters() {
+  const timespec pause{0, 2'000'000};
+  nanosleep(&pause, nullptr);
 }

@@ -19,4 +19,5 @@ class PosixDisk : public Disk {
   RunError LockExclusive(FileId file) override;
   RunError Unlock(FileId file) override;
   RunError Close(FileId file) override;
+  void PauseForOtherWriters() override;
 };

@@ -189,3 +189,5 @@ RunError Win32Disk::Unlock(FileId file) {
 RunError Win32Disk::Close(FileId file) {
   return CloseHandle(HandleOf(file)) ? RunError::None : TransferError(GetLastError());
 }
+
+void Win32Disk::PauseForOtherWriters() { Sleep(2); }
