@@ -31,6 +31,7 @@ class FileSource : public ByteSource {
 };
 
 struct OpenChannel {
+  Text name;
   FileId file = -1;
   std::unique_ptr<FileSource> source;  // reading channels only
   std::unique_ptr<LineReader> reader;
@@ -176,6 +177,28 @@ void FailChannel(Channel channel, RunError error) {
   StopWithError(error);
 }
 
+// Locks the file that the channel's name refers to now. Another program may have put a new file
+// in its place (an editor that saves by renaming over it): a line written to the old one would be
+// lost, so the channel opens the new one and locks that instead.
+FileId LockNamedFile(Channel channel) {
+  constexpr int kTries = 100;
+  OpenChannel& open = ChannelInUse(channel);
+  for (int tries = 1;; ++tries) {
+    RunError error = TheDisk().LockExclusive(open.file);
+    bool same = true;
+    if (error == RunError::None) error = TheDisk().StillNamed(open.file, open.name, same);
+    if (error != RunError::None) FailChannel(channel, error);
+    if (same || tries == kTries) return open.file;
+    TheDisk().Unlock(open.file);
+    TheDisk().Close(open.file);
+    error = TheDisk().OpenForUpdate(open.name, open.file);
+    if (error != RunError::None) {
+      table[channel].reset();
+      StopWithError(error);
+    }
+  }
+}
+
 }  // namespace
 
 Channel FreeChannel() {
@@ -200,6 +223,7 @@ void OpenForAppending(const Text& name, Channel channel) {
   CheckBreak();
   Claim(channel);
   auto open = std::make_unique<OpenChannel>();
+  open->name = name;
   Check(TheDisk().OpenForUpdate(name, open->file));
   table[channel] = std::move(open);
 }
@@ -219,13 +243,11 @@ Text ReadChannelLine(Channel channel) {
 
 void WriteChannelLine(Channel channel, const Text& text) {
   CheckBreak();
-  const FileId file = ChannelInUse(channel).file;
-  RunError error = TheDisk().LockExclusive(file);
-  if (error != RunError::None) FailChannel(channel, error);
+  const FileId file = LockNamedFile(channel);
   const Placement placement = FindPlacement(file);
   const Text bytes = LineBytes(text, placement.place);
-  error = placement.position == placement.size ? AppendAtEnd(file, bytes)
-                                               : WriteOverEndMark(file, placement, bytes);
+  RunError error = placement.position == placement.size ? AppendAtEnd(file, bytes)
+                                                        : WriteOverEndMark(file, placement, bytes);
   if (error == RunError::None) error = TheDisk().Unlock(file);
   if (error != RunError::None) FailChannel(channel, error);
 }

@@ -170,6 +170,30 @@ TEST(Channels, AnotherWritersLineOverAnEndMarkIsNotOverwritten) {
   }
 }
 
+// An editor saves by renaming a new file over the old one: a line goes to the file that the name
+// holds when the line is written, also when the rename comes just before the lock is taken.
+TEST(Channels, ALineGoesToTheFileTheNameHoldsNow) {
+  TestRuntime runtime;
+  runtime.disk.files["F"] = "old\r\n";
+  const Channel channel = FreeChannel();
+  OpenForAppending("F", channel);
+  WriteChannelLine(channel, "one");
+  runtime.disk.Replace("F", "new\r\n");
+  WriteChannelLine(channel, "two");
+  bool replaced = false;
+  runtime.disk.beforeCall = [&runtime, &replaced](DiskOperation operation) {
+    if (operation != DiskOperation::Lock || replaced) return;
+    replaced = true;
+    runtime.disk.Replace("F", "newer\r\n");
+  };
+  WriteChannelLine(channel, "three");
+  CloseChannel(channel);
+  EXPECT_EQ(runtime.disk.files["F (replaced 1)"], "old\r\none\r\n");
+  EXPECT_EQ(runtime.disk.files["F (replaced 2)"], "new\r\ntwo\r\n");
+  EXPECT_EQ(runtime.disk.files["F"], "newer\r\nthree\r\n");
+  EXPECT_EQ(runtime.disk.OpenCount(), 0);
+}
+
 TEST(Channels, ReadingPastTheEndStopsWithError62) {
   TestRuntime runtime;
   runtime.disk.files["F"] = "A\r\n\x1A" "B\r\n";

@@ -17,3 +17,8 @@ RunError Disk::Append(FileId file, const char* data, std::size_t length, std::ui
   written = length;
   return WriteAt(file, start, data, length);
 }
+
+RunError Disk::StillNamed(FileId, const Text&, bool& same) {
+  same = true;
+  return RunError::None;
+}

@@ -38,6 +38,10 @@ class Disk {
   virtual RunError LockExclusive(FileId file) = 0;
   virtual RunError Unlock(FileId file) = 0;
   virtual RunError Close(FileId file) = 0;
+  // Whether the name still refers to the open file: another program may have put a new file in its
+  // place (an editor that saves by renaming). A missing name refers to no file. The plain form
+  // is for a disk where no other program runs.
+  virtual RunError StillNamed(FileId file, const Text& name, bool& same);
   // A moment's pause, so that another program caught halfway through a write can finish it;
   // nothing where no other program runs.
   virtual void PauseForOtherWriters() {}

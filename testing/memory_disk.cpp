@@ -2,6 +2,7 @@
 #include "testing/memory_disk.h"
 
 #include <algorithm>
+#include <string>
 
 void MemoryDisk::FailOn(DiskOperation operation, RunError error, int after, std::size_t partialBytes) {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -91,9 +92,15 @@ RunError MemoryDisk::Sync(FileId) {
   return Injected(DiskOperation::Sync);
 }
 
+// The hook runs outside the disk's mutex, so that it may replace the file.
 RunError MemoryDisk::LockExclusive(FileId) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return Injected(DiskOperation::Lock);
+  RunError error = RunError::None;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    error = Injected(DiskOperation::Lock);
+  }
+  if (error == RunError::None && beforeCall) beforeCall(DiskOperation::Lock);
+  return error;
 }
 
 RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
@@ -102,4 +109,21 @@ RunError MemoryDisk::Close(FileId file) {
   const std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(file);
   return Injected(DiskOperation::Close);
+}
+
+// The old file lives on under a name no one opens.
+void MemoryDisk::Replace(const Text& name, const Text& contents) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const Text old = name + " (replaced " + std::to_string(++replaced_) + ")";
+  files[old] = files[name];
+  for (auto& [file, openName] : open_) {
+    if (openName == name) openName = old;
+  }
+  files[name] = contents;
+}
+
+RunError MemoryDisk::StillNamed(FileId file, const Text& name, bool& same) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  same = open_.at(file) == name;
+  return RunError::None;
 }

@@ -15,14 +15,16 @@ class MemoryDisk : public Disk {
  public:
   std::map<Text, Text> files;
   std::map<Text, bool> directories;  // names that are folders, not files
-  // Runs before each Append takes its place at the end (told WriteAt) and before each Sync: another
-  // program that appends without the lock.
+  // Runs before each Append takes its place at the end (told WriteAt), before each Sync and after
+  // each exclusive lock is taken (told Lock): another program that does not keep to the lock.
   std::function<void(DiskOperation)> beforeCall;
 
   // The call number `after` + 1 of the operation fails with the error; a failing write first
   // writes partialBytes of its data, as a full disk does.
   void FailOn(DiskOperation operation, RunError error, int after = 0, std::size_t partialBytes = 0);
   int OpenCount() const { return static_cast<int>(open_.size()); }
+  // Puts a new file in the name's place, as a rename over it does: what has the old one open keeps it.
+  void Replace(const Text& name, const Text& contents);
 
   RunError OpenForReading(const Text& name, FileId& file) override;
   RunError OpenForUpdate(const Text& name, FileId& file) override;
@@ -37,6 +39,7 @@ class MemoryDisk : public Disk {
   RunError LockExclusive(FileId file) override;
   RunError Unlock(FileId file) override;
   RunError Close(FileId file) override;
+  RunError StillNamed(FileId file, const Text& name, bool& same) override;
 
  private:
   struct Fault {
@@ -51,5 +54,6 @@ class MemoryDisk : public Disk {
   std::map<DiskOperation, Fault> faults_;
   std::map<FileId, Text> open_;
   FileId nextId_ = 3;
+  int replaced_ = 0;
   std::mutex mutex_;
 };

@@ -186,6 +186,18 @@ RunError PosixDisk::Close(FileId file) {
   return close(file) == 0 || errno == EINTR ? RunError::None : TransferError(errno);
 }
 
+RunError PosixDisk::StillNamed(FileId file, const Text& name, bool& same) {
+  struct stat held {};
+  struct stat named {};
+  if (fstat(file, &held) != 0) return TransferError(errno);
+  if (stat(name.c_str(), &named) != 0) {
+    same = false;
+    return errno == ENOENT ? RunError::None : TransferError(errno);
+  }
+  same = held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return RunError::None;
+}
+
 void PosixDisk::PauseForOtherWriters() {
   const timespec pause{0, 2'000'000};
   nanosleep(&pause, nullptr);

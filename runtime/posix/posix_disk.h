@@ -19,5 +19,6 @@ class PosixDisk : public Disk {
   RunError LockExclusive(FileId file) override;
   RunError Unlock(FileId file) override;
   RunError Close(FileId file) override;
+  RunError StillNamed(FileId file, const Text& name, bool& same) override;
   void PauseForOtherWriters() override;
 };

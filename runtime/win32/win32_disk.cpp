@@ -190,4 +190,26 @@ RunError Win32Disk::Close(FileId file) {
   return CloseHandle(HandleOf(file)) ? RunError::None : TransferError(GetLastError());
 }
 
+// A file's identity is its volume and its index on it; the name is opened without access, which
+// any sharing allows.
+RunError Win32Disk::StillNamed(FileId file, const Text& name, bool& same) {
+  BY_HANDLE_FILE_INFORMATION held{};
+  if (!GetFileInformationByHandle(HandleOf(file), &held)) return TransferError(GetLastError());
+  const HANDLE handle = CreateFileW(Cp866ToWide(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    same = false;
+    return error == ERROR_FILE_NOT_FOUND ? RunError::None : TransferError(error);
+  }
+  BY_HANDLE_FILE_INFORMATION named{};
+  const bool known = GetFileInformationByHandle(handle, &named);
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (!known) return TransferError(error);
+  same = held.dwVolumeSerialNumber == named.dwVolumeSerialNumber && held.nFileIndexHigh == named.nFileIndexHigh &&
+         held.nFileIndexLow == named.nFileIndexLow;
+  return RunError::None;
+}
+
 void Win32Disk::PauseForOtherWriters() { Sleep(2); }
