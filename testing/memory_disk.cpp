@@ -24,6 +24,7 @@ RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
   if (!files.count(name)) return RunError::FileNotFound;
   file = nextId_++;
   open_[file] = name;
+  reading_[file] = true;
   return RunError::None;
 }
 
@@ -108,6 +109,7 @@ RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
 RunError MemoryDisk::Close(FileId file) {
   const std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(file);
+  reading_.erase(file);
   return Injected(DiskOperation::Close);
 }
 
@@ -126,4 +128,13 @@ RunError MemoryDisk::StillNamed(FileId file, const Text& name, bool& same) {
   const std::lock_guard<std::mutex> lock(mutex_);
   same = open_.at(file) == name;
   return RunError::None;
+}
+
+int MemoryDisk::ReadersOf(const Text& name) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  int readers = 0;
+  for (const auto& [file, reading] : reading_) {
+    if (open_.at(file) == name) ++readers;
+  }
+  return readers;
 }

@@ -23,6 +23,8 @@ class MemoryDisk : public Disk {
   // writes partialBytes of its data, as a full disk does.
   void FailOn(DiskOperation operation, RunError error, int after = 0, std::size_t partialBytes = 0);
   int OpenCount() const { return static_cast<int>(open_.size()); }
+  // How many openings for reading, which hold the shared lock, the file has now.
+  int ReadersOf(const Text& name);
   // Puts a new file in the name's place, as a rename over it does: what has the old one open keeps it.
   void Replace(const Text& name, const Text& contents);
 
@@ -53,6 +55,7 @@ class MemoryDisk : public Disk {
 
   std::map<DiskOperation, Fault> faults_;
   std::map<FileId, Text> open_;
+  std::map<FileId, bool> reading_;
   FileId nextId_ = 3;
   int replaced_ = 0;
   std::mutex mutex_;
