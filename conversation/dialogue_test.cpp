@@ -31,7 +31,8 @@ TEST(Dialogue, AnAnswerIsChosenWhileTheMemoryIsHeldForReading) {
   EXPECT_EQ(ExitStatusOf([&engine] { Conversation(engine).Run(); }), 0);
   ASSERT_EQ(engine.readersWhileChoosing.size(), 2u);
   for (const int readers : engine.readersWhileChoosing) EXPECT_EQ(readers, 1);
-  EXPECT_EQ(runtime.disk.files[kMemoryFileName], "---\r\nhello\r\nhi\r\n---\r\nhello\r\n\r\nagain\r\n\r\n");
+  EXPECT_EQ(runtime.disk.files[kMemoryFileName],
+            "---\r\nhello\r\nhi\r\n---\r\nhello\r\n\r\nagain\r\n\r\n");
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ Text BytesAt(FileId file, std::uint64_t position, std::uint64_t length) {
 
 bool IsLineEndByte(char byte) { return byte == '\r' || byte == '\n'; }
 
-// Where the run of CR and LF bytes that ends at `end` begins. The bytes from `known` on are at hand;
-// a run that reaches back beyond them is followed on the disk.
-std::uint64_t LineEndRunStart(FileId file, const Text& bytes, std::uint64_t known, std::uint64_t end) {
+// Where the run of CR and LF bytes that ends at `end` begins. The bytes from `known` on are at
+// hand; a run that reaches back beyond them is followed on the disk.
+std::uint64_t LineEndRunStart(FileId file, const Text& bytes, std::uint64_t known,
+                              std::uint64_t end) {
   constexpr std::uint64_t kStep = 512;
   Text block = bytes.substr(0, end - known);
   for (;;) {
@@ -84,7 +85,9 @@ std::uint64_t LineEndRunStart(FileId file, const Text& bytes, std::uint64_t know
 ReaderPlace PlaceAt(FileId file, const Text& bytes, std::uint64_t known, std::uint64_t position) {
   const std::uint64_t runStart = LineEndRunStart(file, bytes, known, position);
   ReaderPlace place = runStart == 0 ? ReaderPlace::LineStart : ReaderPlace::InLine;
-  if (runStart >= known) return PlaceAfter(place, bytes.substr(runStart - known, position - runStart));
+  if (runStart >= known) {
+    return PlaceAfter(place, bytes.substr(runStart - known, position - runStart));
+  }
   for (std::uint64_t at = runStart; at < position;) {
     const Text block = BytesAt(file, at, position - at);
     if (block.empty()) break;
@@ -106,7 +109,8 @@ struct Placement {
 Placement PlacementNow(FileId file) {
   Placement placement;
   Check(TheDisk().Size(file, placement.size));
-  const std::uint64_t tailStart = placement.size < kEndMarkWindow ? 0 : placement.size - kEndMarkWindow;
+  const std::uint64_t size = placement.size;
+  const std::uint64_t tailStart = size < kEndMarkWindow ? 0 : size - kEndMarkWindow;
   const Text tail = BytesAt(file, tailStart, placement.size - tailStart);
   placement.size = tailStart + tail.size();
   placement.position = AppendPosition(tail, placement.size);

@@ -42,7 +42,9 @@ void ExpectAppended(const AppendCase& c) {
   if (!c.readable) return;
   const List<Text> after = LinesOf("F");
   ASSERT_EQ(after.size(), before.size() + 1) << "before: " << c.before;
-  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "before: " << c.before;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i], before[i]) << "before: " << c.before;
+  }
   EXPECT_EQ(after[before.size()], c.line) << "before: " << c.before;
 }
 
@@ -68,11 +70,12 @@ TEST(Channels, ALineAfterAnUnendedOrOddlyEndedLastLineReadsBackAsItself) {
   const AppendCase cases[] = {
       {"Hello\r\nGoodbye", "---", "Hello\r\nGoodbye\r\n---\r\n"},
       {"X\x1A\x1A", "Y", "X\r\nY\r\n"},
-      {"abc\n", "---", Text("abc\n") + '\0' + "\r\n---\r\n"},  // a CR right after it would be a byte
+      // A CR right after a LF would be a byte of the line, a LF right after a CR part of its end.
+      {"abc\n", "---", Text("abc\n") + '\0' + "\r\n---\r\n"},
       {"a\n\r", "Y", "a\n\r\r\nY\r\n"},
       {Text("X\r\n") + '\0', "Y", Text("X\r\n") + '\0' + "\r\nY\r\n"},  // NULs alone are a line too
       {"abc\r", "Y", "abc\rY\r\n"},
-      {"abc\r", "\nY", Text("abc\r") + '\0' + "\nY\r\n"},  // a LF right after it would end that line
+      {"abc\r", "\nY", Text("abc\r") + '\0' + "\nY\r\n"},
       {"X\r\n", "abc\n", Text("X\r\nabc\n") + '\0' + "\r\n"},
       {"X\r\n", "a\n\rb", "X\r\na\n\rb\r\n"},
       // Only the whole run of CR and LF bytes before the end tells whether a line is open there.
@@ -142,7 +145,8 @@ TEST(Channels, LinesAppendedWithoutTheLockAreKept) {
     };
     if (fails) runtime.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
     EXPECT_EQ(ExitStatusOf([] { AppendLine("F", "mine"); }), fails ? 255 : -1);
-    EXPECT_EQ(runtime.disk.files["F"], fails ? "X\r\nearly\r\nlate\r\n" : "X\r\nearly\r\nmine\r\nlate\r\n");
+    const Text kept = fails ? "X\r\nearly\r\nlate\r\n" : "X\r\nearly\r\nmine\r\nlate\r\n";
+    EXPECT_EQ(runtime.disk.files["F"], kept);
   }
 }
 

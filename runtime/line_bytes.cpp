@@ -3,10 +3,12 @@
 
 namespace {
 
-ReaderPlace PlaceAfterByte(ReaderPlace from, char byte) {
-  if (byte == '\r') return from == ReaderPlace::InLineAfterLf ? ReaderPlace::InLine : ReaderPlace::AfterLoneCr;
-  if (byte == '\n') return from == ReaderPlace::AfterLoneCr ? ReaderPlace::LineStart : ReaderPlace::InLineAfterLf;
-  return ReaderPlace::InLine;
+using Place = ReaderPlace;
+
+Place PlaceAfterByte(Place from, char byte) {
+  if (byte == '\r') return from == Place::InLineAfterLf ? Place::InLine : Place::AfterLoneCr;
+  if (byte == '\n') return from == Place::AfterLoneCr ? Place::LineStart : Place::InLineAfterLf;
+  return Place::InLine;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void StreamScreen::ShowText(const Text& text) { Write(charset_ == Charset::Utf8 
 
 void StreamScreen::EndLine() { Write("\r\n"); }
 
-// A break or a termination is acted on between reads, also while bytes keep coming that end no line.
+// A break or a termination is acted on between reads, also while bytes keep coming that end no
+// line.
 bool StreamKeyboard::NextRawByte(unsigned& byte) {
   if (start_ == end_) {
     CheckBreak();

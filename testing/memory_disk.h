@@ -25,7 +25,8 @@ class MemoryDisk : public Disk {
   int OpenCount() const { return static_cast<int>(open_.size()); }
   // How many openings for reading, which hold the shared lock, the file has now.
   int ReadersOf(const Text& name);
-  // Puts a new file in the name's place, as a rename over it does: what has the old one open keeps it.
+  // Puts a new file in the name's place, as a rename over it does: what has the old one open
+  // keeps it.
   void Replace(const Text& name, const Text& contents);
 
   RunError OpenForReading(const Text& name, FileId& file) override;

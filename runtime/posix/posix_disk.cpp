@@ -146,8 +146,8 @@ RunError PosixDisk::WriteAt(FileId file, std::uint64_t offset, const char* data,
   const bool appending = (flags & O_APPEND) != 0;
   if (appending && fcntl(file, F_SETFL, flags & ~O_APPEND) != 0) return TransferError(errno);
   const RunError error = WriteAllAt(file, offset, data, length);
-  if (appending && fcntl(file, F_SETFL, flags) != 0 && error == RunError::None) return TransferError(errno);
-  return error;
+  const bool restored = !appending || fcntl(file, F_SETFL, flags) == 0;
+  return !restored && error == RunError::None ? TransferError(errno) : error;
 }
 
 RunError PosixDisk::Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,

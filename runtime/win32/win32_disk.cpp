@@ -55,7 +55,8 @@ RunError KeepRegularFile(HANDLE handle, FileId& file) {
 // The whole file, also past its end, as flock would lock it.
 RunError TryLockWhole(FileId file, DWORD flags, bool& taken) {
   OVERLAPPED overlapped = At(0);
-  taken = LockFileEx(HandleOf(file), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &overlapped);
+  taken = LockFileEx(HandleOf(file), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                     &overlapped);
   const bool busy = !taken && GetLastError() == ERROR_LOCK_VIOLATION;
   return taken || busy ? RunError::None : TransferError(GetLastError());
 }
@@ -144,7 +145,8 @@ RunError Win32Disk::Append(FileId file, const char* data, std::size_t length, st
   while (written < length) {
     OVERLAPPED overlapped = AtTheEnd();
     DWORD count = 0;
-    if (!WriteFile(HandleOf(file), data + written, TransferSize(length - written), &count, &overlapped)) {
+    const DWORD part = TransferSize(length - written);
+    if (!WriteFile(HandleOf(file), data + written, part, &count, &overlapped)) {
       return TransferError(GetLastError());
     }
     if (count == 0) return RunError::DiskFull;
@@ -207,8 +209,8 @@ RunError Win32Disk::StillNamed(FileId file, const Text& name, bool& same) {
   const DWORD error = GetLastError();
   CloseHandle(handle);
   if (!known) return TransferError(error);
-  same = held.dwVolumeSerialNumber == named.dwVolumeSerialNumber && held.nFileIndexHigh == named.nFileIndexHigh &&
-         held.nFileIndexLow == named.nFileIndexLow;
+  same = held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
   return RunError::None;
 }
 

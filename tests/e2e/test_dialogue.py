@@ -77,7 +77,8 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "ab cd", "", "hi", ""))
         # A line of NUL bytes alone is an empty entry, logged bare and never remembered.
         self.assertEqual(without_stamps(self.folder.read("chat.log")), crlf(
-            "---<stamp> Guest", "Guest> ab cd", "Mellork> ", "Guest> ", "Guest> hi", "Mellork> ", "---<stamp>", ""))
+            "---<stamp> Guest", "Guest> ab cd", "Mellork> ", "Guest> ", "Guest> hi", "Mellork> ",
+            "---<stamp>", ""))
 
     def test_an_end_mark_in_a_command_line_name_becomes_a_blank(self):
         self.folder.run(b"bye\r\n", args=["x\x1ay"])

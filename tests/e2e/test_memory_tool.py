@@ -213,7 +213,8 @@ class ExplainTest(ToolTest):
 
     def test_explain_gives_the_chat_programs_answer(self):
         # The chat program takes the first 255 bytes of a line, which here lose the question.
-        for line in ["What is your name?", "Do you like music", "Привет", "zzz", "x" * 250 + " What is your name?"]:
+        for line in ["What is your name?", "Do you like music", "Привет", "zzz",
+                     "x" * 250 + " What is your name?"]:
             with self.subTest(line):
                 # The chat program answers after its start-up has added "---".
                 self.folder.write("CHATDATA.TXT", STARTER + crlf("---"))

@@ -95,8 +95,9 @@ def appended(data, line):
     joining the wrong line."""
     position = append_position(data)
     place = reader_place(data[:position])
-    prefix = {"start": b"", "line": b"\r\n", "lf": b"\0\r\n", "cr": b"\0" if line.startswith(b"\n") else b""}
-    return data[:position] + prefix[place] + line + (b"\0" if line.endswith(b"\n") else b"") + b"\r\n"
+    prefix = {"start": b"", "line": b"\r\n", "lf": b"\0\r\n",
+              "cr": b"\0" if line.startswith(b"\n") else b""}[place]
+    return data[:position] + prefix + line + (b"\0" if line.endswith(b"\n") else b"") + b"\r\n"
 
 
 def fixed_stamps(data):

@@ -9,7 +9,7 @@ TYPED = crlf("Guest", "ping", "bye")
 
 
 def remembered(data, lines):
-    """The file after each line was appended on its own, the append position found anew each time."""
+    """The file after each line was appended on its own, the append position found anew."""
     for line in lines:
         data = appended(data, line)
     return data
@@ -46,7 +46,7 @@ class HostileMemoryTest(unittest.TestCase):
     def test_lone_line_ends_read_by_the_line_rules(self):
         cases = [
             (b"---\rping\rpong\r", b"pong"),            # CR alone ends a line
-            (b"---\nping\npong\n", b""),                # LF alone does not: one single line, which a NUL ends
+            (b"---\nping\npong\n", b""),                # LF alone does not: one line, a NUL ends it
             (b"---\r\nping\r\n\rpong\r\n", b""),        # an empty line between is a break
             (b"---\r\nping\n\rpong\r\n", b""),          # a CR right after a LF is a byte of the line
             (b"---\r\nping\r\npong", b"pong"),          # the unended last line is ended first
@@ -61,7 +61,8 @@ class HostileMemoryTest(unittest.TestCase):
     def test_an_end_mark_at_every_position_around_the_last_128_bytes(self):
         memory = crlf("---", "ping", "pong", *("filler line %02d" % i for i in range(16)))
         transcript = crlf(*("an earlier transcript line %02d" % i for i in range(10)))
-        said = [b"---00-00-0000 00:00:00 Guest", b"Guest> ping", b"Mellork> pong", b"---00-00-0000 00:00:00", b""]
+        stamp = b"---00-00-0000 00:00:00"
+        said = [stamp + b" Guest", b"Guest> ping", b"Mellork> pong", stamp, b""]
 
         def run_with_marks(back):
             marked = [data[:-back] + b"\x1a" + data[len(data) - back + 1:] for data in (memory, transcript)]

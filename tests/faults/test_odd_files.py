@@ -5,7 +5,8 @@ import os
 import tempfile
 import unittest
 
-from faults import MEMORY, TRANSCRIPT, ChatFolder, crlf, report, reported_error, start, without_stamps
+from faults import (MEMORY, TRANSCRIPT, ChatFolder, crlf, report, reported_error, start,
+                    without_stamps)
 
 ODD_KINDS = ["directory", "fifo", "dangling link", "link loop"]
 
@@ -96,7 +97,8 @@ class OddFileTest(unittest.TestCase):
         self.folder.write(TRANSCRIPT, crlf("edited"))
         program.communicate(crlf("hello", "bye"), timeout=10)
         self.assertEqual(program.returncode, 0)
-        self.assertEqual(without_stamps(self.folder.read("saved")), crlf("an earlier run", "---<stamp> Guest"))
+        self.assertEqual(without_stamps(self.folder.read("saved")),
+                         crlf("an earlier run", "---<stamp> Guest"))
         self.assertEqual(without_stamps(self.folder.read(TRANSCRIPT)),
                          crlf("edited", "Guest> hello", "Mellork> ", "---<stamp>", ""))
 

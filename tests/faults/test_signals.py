@@ -11,7 +11,8 @@ import sys
 import time
 import unittest
 
-from faults import MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue, signal_at_moments, start
+from faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue,
+                    signal_at_moments, start)
 
 RUNS = 60
 
@@ -45,7 +46,8 @@ def termination_outcome(signum, default_action_allowed=True):
 
 
 # Each signal, the status it ends the program with, and what it shows last.
-WAITING_SIGNALS = [(signal.SIGINT, 0, b"*Break*"), (signal.SIGTERM, 143, b""), (signal.SIGHUP, 129, b"")]
+WAITING_SIGNALS = [(signal.SIGINT, 0, b"*Break*"), (signal.SIGTERM, 143, b""),
+                   (signal.SIGHUP, 129, b"")]
 
 
 def wait_for_file(folder, name):
@@ -102,9 +104,12 @@ class WaitingSignalTest(unittest.TestCase):
             with self.subTest(signal=signum.name):
                 folder = ChatFolder()
                 self.addCleanup(folder.close)
+
+                def at_the_prompt():
+                    wait_for_file(folder, TRANSCRIPT)
+                    time.sleep(0.5)
                 with open("/dev/zero", "rb") as zero:
-                    ended = self.run_until_signalled(
-                        folder, signum, zero, lambda: (wait_for_file(folder, TRANSCRIPT), time.sleep(0.5)))
+                    ended = self.run_until_signalled(folder, signum, zero, at_the_prompt)
                 self.assertEqual(ended[0], status)
                 self.assertTrue(ended[1].endswith(b"Enter your name: " + shown), ended[1][-100:])
                 self.assertEqual(Files.of(folder.path).data, {MEMORY: crlf("---"), TRANSCRIPT: b""})
@@ -117,7 +122,8 @@ class WaitingSignalTest(unittest.TestCase):
                 folder.write(MEMORY, STARTER)
                 with open(folder.path / MEMORY, "rb") as held:
                     fcntl.flock(held, fcntl.LOCK_EX)
-                    ended = self.run_until_signalled(folder, signum, subprocess.DEVNULL, lambda: time.sleep(1))
+                    ended = self.run_until_signalled(folder, signum, subprocess.DEVNULL,
+                                                     lambda: time.sleep(1))
                 self.assertEqual(ended, (status, shown))
                 self.assertEqual(Files.of(folder.path).data, {MEMORY: STARTER, TRANSCRIPT: None})
 

@@ -26,9 +26,9 @@ def said_by(output, prompt):
     return memory, transcript + [b"---<stamp>", b""]
 
 
-# Appends a line to the file with the shell's >>, which takes no lock, as fast as it can until a file
-# "stop" appears; then writes down how many it appended. No line of the dialogue holds its words, so
-# it is never an answer.
+# Appends a line to the file with the shell's >>, which takes no lock, as fast as it can until a
+# file "stop" appears; then writes down how many it appended. No line of the dialogue holds its
+# words, so it is never an answer.
 OUTSIDE_LINE = b"QZXV OUTSIDE"
 OUTSIDE_APPENDER = r"""
 i=0
@@ -91,12 +91,14 @@ class TwoCopiesTest(unittest.TestCase):
         for name, copy in zip(("First", "Second"), copies):
             output, errors = copy.communicate(crlf(name, "bye"), timeout=60)
             self.assertEqual(copy.returncode, 0, (output, errors))
-        expected = crlf("an earlier run", "---<stamp> First", "---<stamp>", "", "---<stamp> Second", "---<stamp>", "")
+        expected = crlf("an earlier run", "---<stamp> First", "---<stamp>", "",
+                        "---<stamp> Second", "---<stamp>", "")
         self.assertEqual(without_stamps(self.folder.read(TRANSCRIPT)), expected)
 
     def test_lines_appended_without_the_lock_meanwhile_are_kept(self):
         self.folder.write(MEMORY, STARTER)
-        appender = subprocess.Popen(["sh", "-c", OUTSIDE_APPENDER, "sh", MEMORY], cwd=self.folder.path)
+        appender = subprocess.Popen(["sh", "-c", OUTSIDE_APPENDER, "sh", MEMORY],
+                                    cwd=self.folder.path)
         self.addCleanup(appender.kill)
         copy = start(self.folder, args=["alpha"])
         output, errors = copy.communicate(dialogue(EXCHANGES, name=None), timeout=300)
@@ -108,7 +110,8 @@ class TwoCopiesTest(unittest.TestCase):
         self.assertEqual(mine, said_by(output, b"ALPHA> ")[0])
         outside = len(memory) - len(mine)
         self.assertEqual(outside, int(self.folder.read("appended")))
-        mixed = sum(1 for a, b in zip(memory, memory[1:]) if (a == OUTSIDE_LINE) != (b == OUTSIDE_LINE))
+        mixed = sum(1 for a, b in zip(memory, memory[1:])
+                    if (a == OUTSIDE_LINE) != (b == OUTSIDE_LINE))
         print("%d of the program's lines, %d outside lines, the writers taking turns %d times"
               % (len(mine), outside, mixed), file=sys.stderr)
         self.assertGreater(mixed, EXCHANGES)
