@@ -33,9 +33,12 @@ void Conversation::ListenUser() {
   }
 }
 
+// The hold ends before the user's line is appended, which takes the exclusive lock.
 void Conversation::ThinkReply() {
   normInput = NormalizeText(userLine);
+  const Channel heldMemory = HoldMemoryForReading();
   replyLine = engine_.ChooseReply(ReplyQuery{normInput, lastReplyNorm, priorReplyNorm}).line;
+  CloseChannel(heldMemory);
   RememberLine(userLine);
 }
 

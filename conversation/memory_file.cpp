@@ -19,6 +19,12 @@ void RememberLine(const Text& line) {
   if (watcher) watcher->LineRemembered();
 }
 
+Channel HoldMemoryForReading() {
+  const Channel heldChannel = FreeChannel();
+  OpenForReading(kMemoryFileName, heldChannel);
+  return heldChannel;
+}
+
 Count ReadingPass(MemoryLineStep& step) {
   const Channel memoryChannel = FreeChannel();
   Count lineNo = 0;

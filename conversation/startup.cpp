@@ -37,7 +37,7 @@ void Conversation::StartUp() {
 // The transcript gets the name as entered; the prompt only its first word.
 void Conversation::TakeUserName() {
   const Text tail = CommandTail();
-  userName = tail.empty() ? ReadTypedLine("Enter your name: ") : WithoutEndMarks(tail);
+  userName = tail.empty() ? ReadTypedLine("Enter your name: ") : NameFromCommandLine(tail);
   userName = TrimRight(userName);
   WriteTranscriptHeader(logChannel, userName);
   const std::size_t blank = userName.find(' ');

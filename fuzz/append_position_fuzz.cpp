@@ -1,7 +1,9 @@
-// Fuzzes appending through the channels on the in-memory disk against a plain model of the file: a
-// channel writes at the first 0x1A among the last 128 bytes, or at the end, and each further line
-// right after its last one, unless another writer wrote meanwhile; then it finds the place anew.
-// A write that fails, at once or after part of its bytes, must leave the file as it was.
+// Fuzzes appending through the channels on the in-memory disk against a plain model of the file:
+// every line goes to the first 0x1A among the last 128 bytes, or to the end, wherever the channel
+// wrote last and whoever wrote meanwhile, and the file ends right after it. An unended last line is
+// ended first, and a NUL keeps a CR or a LF from joining the wrong line, so the file then reads as
+// the lines it read as before and the new one. A write that fails, at once or after part of its
+// bytes, must leave the file as it was.
 #include "fuzz/fuzz_check.h"
 #include "runtime/channels.h"
 #include "testing/test_runtime.h"
@@ -15,18 +17,64 @@ std::size_t ModelPosition(const Text& file) {
   return mark == Text::npos ? file.size() : mark;
 }
 
-void WriteOver(Text& file, std::size_t position, const Text& bytes) {
-  if (file.size() < position + bytes.size()) file.resize(position + bytes.size());
-  file.replace(position, bytes.size(), bytes);
+// The line reader's state after the bytes, followed from the start of the file.
+struct ModelReader {
+  bool inLine = false;   // a line has begun and not ended
+  bool afterLf = false;  // inside a line right after a LF: a CR is a byte of the line
+  bool afterCr = false;  // right after a CR that ended a line: a LF belongs to that line end
+
+  explicit ModelReader(const Text& bytes) {
+    for (const char byte : bytes) Take(byte);
+  }
+  void Take(char byte) {
+    const bool lfOfLineEnd = afterCr && byte == '\n';
+    afterCr = false;
+    if (lfOfLineEnd) return;
+    if (byte == '\r' && !afterLf) {
+      inLine = false;
+      afterCr = true;
+      return;
+    }
+    inLine = true;
+    afterLf = byte == '\n';
+  }
+};
+
+Text ModelAppended(const Text& file, const Text& line) {
+  const std::size_t position = ModelPosition(file);
+  const ModelReader reader(file.substr(0, position));
+  Text bytes = file.substr(0, position);
+  if (reader.inLine) bytes += reader.afterLf ? Text(1, '\0') + "\r\n" : Text("\r\n");
+  if (reader.afterCr && !line.empty() && line[0] == '\n') bytes.push_back('\0');
+  bytes += line;
+  if (!line.empty() && line.back() == '\n') bytes.push_back('\0');
+  return bytes + "\r\n";
 }
 
-// Lines never hold an end mark: typed ones have it made a blank, and read ones end before it.
+// A line as the program writes them, one the reader could give: no end mark, no NUL, and a CR only
+// right after a LF (elsewhere one becomes a LF).
 Text LineFrom(FuzzInput& input) {
   Text line = input.Bytes(input.Byte() % 48);
-  for (char& byte : line) {
-    if (byte == '\x1A') byte = ' ';
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\x1A' || line[i] == '\0') line[i] = ' ';
+    if (line[i] == '\r' && (i == 0 || line[i - 1] != '\n')) line[i] = '\n';
   }
   return line;
+}
+
+void ReadLines(List<Text>& lines) {
+  const Channel channel = FreeChannel();
+  OpenForReading(kName, channel);
+  while (!AtEndOfFile(channel)) lines.push_back(ReadChannelLine(channel));
+  CloseChannel(channel);
+}
+
+bool SameLines(const List<Text>& a, const List<Text>& b, std::size_t count) {
+  if (a.size() < count || b.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!(a[i] == b[i])) return false;
+  }
+  return true;
 }
 
 class Scenario {
@@ -58,26 +106,37 @@ class Scenario {
     held_ = FreeChannel();
     OpenForAppending(kName, held_);
     open_ = true;
-    othersWrote_ = false;
-    position_ = ModelPosition(file_);
   }
 
   void WriteHeld(const Text& line) {
     if (!open_) return;
-    WriteChannelLine(held_, line);
-    if (othersWrote_) position_ = ModelPosition(file_);
-    othersWrote_ = false;
-    WriteOver(file_, position_, line + "\r\n");
-    position_ += line.size() + 2;
+    Appended(line, [&] { WriteChannelLine(held_, line); });
   }
 
   void WriteOther(const Text& line) {
-    const Channel other = FreeChannel();
-    OpenForAppending(kName, other);
-    WriteChannelLine(other, line);
-    CloseChannel(other);
-    WriteOver(file_, ModelPosition(file_), line + "\r\n");
-    othersWrote_ = true;
+    Appended(line, [&] {
+      const Channel other = FreeChannel();
+      OpenForAppending(kName, other);
+      WriteChannelLine(other, line);
+      CloseChannel(other);
+    });
+  }
+
+  // Where the append position lies within the readable contents, the file reads as before and then
+  // as the new line.
+  template <class Write>
+  void Appended(const Text& line, Write write) {
+    List<Text> before;
+    ReadLines(before);
+    write();
+    const bool readable = file_.substr(0, ModelPosition(file_)).find('\x1A') == Text::npos;
+    file_ = ModelAppended(file_, line);
+    if (!readable) return;
+    List<Text> after;
+    ReadLines(after);
+    Require(after.size() == before.size() + 1 && SameLines(after, before, before.size()) &&
+                after.back() == line,
+            "the file reads as its old lines and the new one");
   }
 
   // Returns whether the write was made to fail, which ends the program with the file unchanged.
@@ -96,8 +155,6 @@ class Scenario {
   Text file_;
   Channel held_ = 0;
   bool open_ = false;
-  bool othersWrote_ = false;
-  std::size_t position_ = 0;
 };
 
 }  // namespace

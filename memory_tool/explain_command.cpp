@@ -3,10 +3,12 @@
 #include "conversation/answer_history.h"
 #include "conversation/normalise.h"
 #include "conversation/engine_choice.h"
+#include "conversation/typed_line.h"
 #include "memory_tool/score_breakdown.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
+#include "runtime/console.h"
 #include "runtime/text_ops.h"
 #include "runtime/tool_output.h"
 
@@ -45,8 +47,13 @@ void ShowCandidate(const CandidateBreakdown& candidate) {
 int ExplainCommand(const ToolArguments& arguments) {
   const ToolOptions options(arguments, {}, {"--last", "--prior"});
   options.ExpectOperands(1, static_cast<std::size_t>(-1));
-  const Text userLine = TrimRight(TrimLeft(TextFromTerminal(JoinWords(options.Operands()))));
+  const Text given = TextFromTerminal(JoinWords(options.Operands()));
+  const Text userLine = TrimRight(TrimLeft(AsTypedLine(given)));
   if (userLine.empty()) FailUsage("LINE is empty; the chat program answers no empty line");
+  if (given.size() > kMaxLineLength) {
+    WarnTool("LINE is longer than " + std::to_string(kMaxLineLength) +
+             " bytes; the chat program takes its first " + std::to_string(kMaxLineLength));
+  }
   Text lastReplyNorm;
   Text priorReplyNorm;
   MoveAnswersAlong(TextFromTerminal(options.Value("--prior", "")), lastReplyNorm, priorReplyNorm);

@@ -1,11 +1,13 @@
 // The channel table over the installed disk. Lines are written whole: a write that fails puts back
-// the bytes it overwrote and cuts the file to its old length, so both files always end with whole lines.
+// the bytes it overwrote and cuts the file to its old length, so both files always end with whole
+// lines, and every line reads back as the line that was written.
 #include "runtime/channels.h"
 
 #include <memory>
 
 #include "runtime/append_position.h"
 #include "runtime/disk.h"
+#include "runtime/line_bytes.h"
 #include "runtime/line_reader.h"
 #include "runtime/stops.h"
 
@@ -29,12 +31,10 @@ class FileSource : public ByteSource {
 };
 
 struct OpenChannel {
+  Text name;
   FileId file = -1;
   std::unique_ptr<FileSource> source;  // reading channels only
   std::unique_ptr<LineReader> reader;
-  std::uint64_t writePosition = 0;  // appending channels only
-  std::uint64_t knownSize = 0;      // the size as this channel last saw it
-  Text knownRest;                   // the old bytes from writePosition to knownSize
 };
 
 std::unique_ptr<OpenChannel> table[kMaxChannel + 1];
@@ -62,36 +62,145 @@ Text BytesAt(FileId file, std::uint64_t position, std::uint64_t length) {
   return bytes;
 }
 
-void FindAppendPosition(OpenChannel& open) {
-  Check(TheDisk().Size(open.file, open.knownSize));
-  const std::uint64_t tailStart = open.knownSize < kEndMarkWindow ? 0 : open.knownSize - kEndMarkWindow;
-  const Text tail = BytesAt(open.file, tailStart, open.knownSize - tailStart);
-  open.knownSize = tailStart + tail.size();
-  open.writePosition = AppendPosition(tail, open.knownSize);
-  open.knownRest = tail.substr(open.writePosition - tailStart);
+bool IsLineEndByte(char byte) { return byte == '\r' || byte == '\n'; }
+
+// Where the run of CR and LF bytes that ends at `end` begins. The bytes from `known` on are at
+// hand; a run that reaches back beyond them is followed on the disk.
+std::uint64_t LineEndRunStart(FileId file, const Text& bytes, std::uint64_t known,
+                              std::uint64_t end) {
+  constexpr std::uint64_t kStep = 512;
+  Text block = bytes.substr(0, end - known);
+  for (;;) {
+    std::size_t at = block.size();
+    while (at > 0 && IsLineEndByte(block[at - 1])) --at;
+    if (at > 0 || known == 0) return known + at;
+    const std::uint64_t from = known < kStep ? 0 : known - kStep;
+    block = BytesAt(file, from, known - from);
+    known = from;
+  }
 }
 
-// Another copy of the program may have written since this channel last did: then the line goes to
-// the new append position instead of over that copy's lines. A line written over an end mark keeps
-// the size, so the bytes this channel would overwrite are compared as well.
-void PlaceWrite(OpenChannel& open) {
+// How the line reader stands at the position: only the run of CR and LF bytes right before it
+// tells, read from the byte before the run (inside a line) or from the start of the file.
+ReaderPlace PlaceAt(FileId file, const Text& bytes, std::uint64_t known, std::uint64_t position) {
+  const std::uint64_t runStart = LineEndRunStart(file, bytes, known, position);
+  ReaderPlace place = runStart == 0 ? ReaderPlace::LineStart : ReaderPlace::InLine;
+  if (runStart >= known) {
+    return PlaceAfter(place, bytes.substr(runStart - known, position - runStart));
+  }
+  for (std::uint64_t at = runStart; at < position;) {
+    const Text block = BytesAt(file, at, position - at);
+    if (block.empty()) break;
+    place = PlaceAfter(place, block);
+    at += block.size();
+  }
+  return place;
+}
+
+// Where the next line goes and what it would overwrite there. It is found anew under the lock for
+// every line: another program may have appended, or written over the end mark, since the last one.
+struct Placement {
   std::uint64_t size = 0;
-  Check(TheDisk().Size(open.file, size));
-  const bool unchanged =
-      size == open.knownSize && BytesAt(open.file, open.writePosition, size - open.writePosition) == open.knownRest;
-  if (!unchanged) FindAppendPosition(open);
+  std::uint64_t position = 0;  // the append position
+  Text rest;                   // the old bytes from the position to the end
+  ReaderPlace place = ReaderPlace::LineStart;
+};
+
+Placement PlacementNow(FileId file) {
+  Placement placement;
+  Check(TheDisk().Size(file, placement.size));
+  const std::uint64_t size = placement.size;
+  const std::uint64_t tailStart = size < kEndMarkWindow ? 0 : size - kEndMarkWindow;
+  const Text tail = BytesAt(file, tailStart, placement.size - tailStart);
+  placement.size = tailStart + tail.size();
+  placement.position = AppendPosition(tail, placement.size);
+  placement.rest = tail.substr(placement.position - tailStart);
+  placement.place = PlaceAt(file, tail, tailStart, placement.position);
+  return placement;
 }
 
-// Puts back what a failed write may have overwritten, and the old length.
-void UndoWrite(FileId file, std::uint64_t position, const Text& overwritten, std::uint64_t oldSize) {
-  TheDisk().WriteAt(file, position, overwritten.data(), overwritten.size());
-  TheDisk().Truncate(file, oldSize);
+// A last line without its line end may only be a line that another program is appending without
+// the lock, caught halfway (the size grows page by page): while the size moves, look again.
+Placement FindPlacement(FileId file) {
+  constexpr int kLooks = 20;
+  Placement placement = PlacementNow(file);
+  for (int look = 1; look < kLooks; ++look) {
+    if (placement.place == ReaderPlace::LineStart) break;
+    TheDisk().PauseForOtherWriters();
+    std::uint64_t size = 0;
+    Check(TheDisk().Size(file, size));
+    if (size == placement.size) break;
+    placement = PlacementNow(file);
+  }
+  return placement;
+}
+
+// Takes back the bytes of a failed line; bytes that another program appended after them without
+// the lock move down in their place.
+void TakeBack(FileId file, std::uint64_t start, std::uint64_t length) {
+  std::uint64_t size = 0;
+  if (TheDisk().Size(file, size) != RunError::None) return;
+  std::size_t got = 0;
+  if (size > start + length) {
+    Text after(size - start - length, '\0');
+    TheDisk().ReadAt(file, start + length, after.data(), after.size(), got);
+    TheDisk().WriteAt(file, start, after.data(), got);
+  }
+  TheDisk().Truncate(file, start + got);
   TheDisk().Sync(file);
+}
+
+// At the end the system appends, so the line lands after whatever another program appended
+// meanwhile without the lock.
+RunError AppendAtEnd(FileId file, const Text& bytes) {
+  std::uint64_t start = 0;
+  std::size_t written = 0;
+  RunError error = TheDisk().Append(file, bytes.data(), bytes.size(), start, written);
+  if (error == RunError::None) error = TheDisk().Sync(file);
+  if (error != RunError::None && written > 0) TakeBack(file, start, written);
+  return error;
+}
+
+// Over an end mark the line takes the mark's place and the file ends right after it, so none of
+// the old bytes after the mark are left to join the next line. A failure puts them back.
+RunError WriteOverEndMark(FileId file, const Placement& placement, const Text& bytes) {
+  const std::uint64_t end = placement.position + bytes.size();
+  RunError error = TheDisk().WriteAt(file, placement.position, bytes.data(), bytes.size());
+  if (error == RunError::None && end < placement.size) error = TheDisk().Truncate(file, end);
+  if (error == RunError::None) error = TheDisk().Sync(file);
+  if (error != RunError::None) {
+    TheDisk().WriteAt(file, placement.position, placement.rest.data(), placement.rest.size());
+    TheDisk().Truncate(file, placement.size);
+    TheDisk().Sync(file);
+  }
+  return error;
 }
 
 void FailChannel(Channel channel, RunError error) {
   CloseChannel(channel);
   StopWithError(error);
+}
+
+// Locks the file that the channel's name refers to now. Another program may have put a new file
+// in its place (an editor that saves by renaming over it): a line written to the old one would be
+// lost, so the channel opens the new one and locks that instead.
+FileId LockNamedFile(Channel channel) {
+  constexpr int kTries = 100;
+  OpenChannel& open = ChannelInUse(channel);
+  for (int tries = 1;; ++tries) {
+    RunError error = TheDisk().LockExclusive(open.file);
+    bool same = true;
+    if (error == RunError::None) error = TheDisk().StillNamed(open.file, open.name, same);
+    if (error != RunError::None) FailChannel(channel, error);
+    if (same || tries == kTries) return open.file;
+    TheDisk().Unlock(open.file);
+    TheDisk().Close(open.file);
+    error = TheDisk().OpenForUpdate(open.name, open.file);
+    if (error != RunError::None) {
+      table[channel].reset();
+      StopWithError(error);
+    }
+  }
 }
 
 }  // namespace
@@ -118,12 +227,9 @@ void OpenForAppending(const Text& name, Channel channel) {
   CheckBreak();
   Claim(channel);
   auto open = std::make_unique<OpenChannel>();
+  open->name = name;
   Check(TheDisk().OpenForUpdate(name, open->file));
   table[channel] = std::move(open);
-  OpenChannel& opened = *table[channel];
-  Check(TheDisk().LockExclusive(opened.file));
-  FindAppendPosition(opened);
-  Check(TheDisk().Unlock(opened.file));
 }
 
 bool AtEndOfFile(Channel channel) {
@@ -141,22 +247,12 @@ Text ReadChannelLine(Channel channel) {
 
 void WriteChannelLine(Channel channel, const Text& text) {
   CheckBreak();
-  OpenChannel& open = ChannelInUse(channel);
-  const Text line = text + "\r\n";
-  RunError error = TheDisk().LockExclusive(open.file);
-  if (error != RunError::None) FailChannel(channel, error);
-  PlaceWrite(open);
-  const Text overwritten = open.knownRest.substr(0, line.size());
-  error = TheDisk().WriteAt(open.file, open.writePosition, line.data(), line.size());
-  if (error == RunError::None) error = TheDisk().Sync(open.file);
-  if (error != RunError::None) {
-    UndoWrite(open.file, open.writePosition, overwritten, open.knownSize);
-    FailChannel(channel, error);
-  }
-  open.writePosition += line.size();
-  open.knownRest = open.knownRest.substr(overwritten.size());
-  if (open.writePosition > open.knownSize) open.knownSize = open.writePosition;
-  error = TheDisk().Unlock(open.file);
+  const FileId file = LockNamedFile(channel);
+  const Placement placement = FindPlacement(file);
+  const Text bytes = LineBytes(text, placement.place);
+  RunError error = placement.position == placement.size ? AppendAtEnd(file, bytes)
+                                                        : WriteOverEndMark(file, placement, bytes);
+  if (error == RunError::None) error = TheDisk().Unlock(file);
   if (error != RunError::None) FailChannel(channel, error);
 }
 

@@ -15,28 +15,75 @@ void AppendLine(const Text& name, const Text& line) {
   CloseChannel(channel);
 }
 
+List<Text> LinesOf(const Text& name) {
+  List<Text> lines;
+  const Channel channel = FreeChannel();
+  OpenForReading(name, channel);
+  while (!AtEndOfFile(channel)) lines.push_back(ReadChannelLine(channel));
+  CloseChannel(channel);
+  return lines;
+}
+
 struct AppendCase {
   Text before;
+  Text line;
   Text after;
+  bool readable = true;  // false where the line goes after an end mark that lies before the window
 };
 
-TEST(Channels, AppendingStartsAtTheFirstEndMarkOfTheLast128Bytes) {
+// Every line reads back as itself after the lines that were there, whatever the file ended with,
+// and changes as few bytes as it can to do so.
+void ExpectAppended(const AppendCase& c) {
+  TestRuntime runtime;
+  runtime.disk.files["F"] = c.before;
+  const List<Text> before = LinesOf("F");
+  AppendLine("F", c.line);
+  EXPECT_EQ(runtime.disk.files["F"], c.after) << "before: " << c.before;
+  if (!c.readable) return;
+  const List<Text> after = LinesOf("F");
+  ASSERT_EQ(after.size(), before.size() + 1) << "before: " << c.before;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i], before[i]) << "before: " << c.before;
+  }
+  EXPECT_EQ(after[before.size()], c.line) << "before: " << c.before;
+}
+
+TEST(Channels, AppendingStartsAtTheFirstEndMarkOfTheLast128BytesAndCutsTheFileAfterTheLine) {
   const Text old(200, 'o');
   const AppendCase cases[] = {
-      {"", "Y\r\n"},
-      {"X\r\n", "X\r\nY\r\n"},
-      {"X\r\n\x1A", "X\r\nY\r\n"},
-      {"X\x1A\x1A", "XY\r\n"},
-      {"X\r\n\x1A" "abcdef", "X\r\nY\r\ncdef"},
-      {"\x1A" + old, "\x1A" + old + "Y\r\n"},  // the mark lies before the last 128 bytes
-      {old + "\x1A" + old.substr(0, 127), old + "Y\r\n" + old.substr(0, 125)},
+      {"", "Y", "Y\r\n"},
+      {"X\r\n", "Y", "X\r\nY\r\n"},
+      {"X\r\n\x1A", "Y", "X\r\nY\r\n"},
+      {"X\r\n\x1A" "abcdefghij", "Y", "X\r\nY\r\n"},
+      {"\x1A" + old, "Y", "\x1A" + old + "\r\nY\r\n", false},
+      {"X\r\n" + old + "\x1A" + old.substr(0, 127), "Y", "X\r\n" + old + "\r\nY\r\n"},
   };
-  for (const AppendCase& c : cases) {
-    TestRuntime runtime;
-    runtime.disk.files["F"] = c.before;
-    AppendLine("F", "Y");
-    EXPECT_EQ(runtime.disk.files["F"], c.after) << "before: " << c.before;
-  }
+  for (const AppendCase& c : cases) ExpectAppended(c);
+}
+
+TEST(Channels, ALineAfterAnUnendedOrOddlyEndedLastLineReadsBackAsItself) {
+  const Text pairs = [] {
+    Text bytes;
+    for (int i = 0; i < 100; ++i) bytes.append("\r\n");
+    return bytes;
+  }();
+  const AppendCase cases[] = {
+      {"Hello\r\nGoodbye", "---", "Hello\r\nGoodbye\r\n---\r\n"},
+      {"X\x1A\x1A", "Y", "X\r\nY\r\n"},
+      // A CR right after a LF would be a byte of the line, a LF right after a CR part of its end.
+      {"abc\n", "---", Text("abc\n") + '\0' + "\r\n---\r\n"},
+      {"a\n\r", "Y", "a\n\r\r\nY\r\n"},
+      {Text("X\r\n") + '\0', "Y", Text("X\r\n") + '\0' + "\r\nY\r\n"},  // NULs alone are a line too
+      {"abc\r", "Y", "abc\rY\r\n"},
+      {"abc\r", "\nY", Text("abc\r") + '\0' + "\nY\r\n"},
+      {"X\r\n", "abc\n", Text("X\r\nabc\n") + '\0' + "\r\n"},
+      {"X\r\n", "a\n\rb", "X\r\na\n\rb\r\n"},
+      // Only the whole run of CR and LF bytes before the end tells whether a line is open there.
+      {"x" + pairs, "Y", "x" + pairs + "Y\r\n"},
+      {"x\n" + pairs, "Y", "x\n" + pairs + '\0' + "\r\nY\r\n"},
+      {pairs.substr(1), "Y", pairs.substr(1) + '\0' + "\r\nY\r\n"},
+  };
+  for (const AppendCase& c : cases) ExpectAppended(c);
 }
 
 TEST(Channels, AHeldChannelWritesOnAfterItsOwnLine) {
@@ -47,27 +94,31 @@ TEST(Channels, AHeldChannelWritesOnAfterItsOwnLine) {
   WriteChannelLine(channel, "Y");
   WriteChannelLine(channel, "Z");
   CloseChannel(channel);
-  EXPECT_EQ(runtime.disk.files["F"], "X\r\nY\r\nZ\r\nfgh");
+  EXPECT_EQ(runtime.disk.files["F"], "X\r\nY\r\nZ\r\n");
 }
 
 TEST(Channels, AFailedWriteLeavesTheFileAsItWasAndStops) {
-  for (const RunError error : {RunError::DiskFull, RunError::DeviceIoError}) {
-    TestRuntime runtime;
-    runtime.disk.files["F"] = "X\r\n\x1A" "ab";
-    runtime.disk.FailOn(DiskOperation::WriteAt, error, 0, 4);
-    EXPECT_EQ(ExitStatusOf([] { AppendLine("F", "a long line"); }), 255);
-    EXPECT_EQ(runtime.disk.files["F"], "X\r\n\x1A" "ab");
-    EXPECT_EQ(runtime.disk.OpenCount(), 0);
-    EXPECT_NE(runtime.console.screen.find(ErrorReport(error)), Text::npos);
+  for (const Text before : {"X\r\n\x1A" "abcdefgh", "X\r\n", "X"}) {
+    for (const RunError error : {RunError::DiskFull, RunError::DeviceIoError}) {
+      TestRuntime runtime;
+      runtime.disk.files["F"] = before;
+      runtime.disk.FailOn(DiskOperation::WriteAt, error, 0, 4);
+      EXPECT_EQ(ExitStatusOf([] { AppendLine("F", "a long line"); }), 255);
+      EXPECT_EQ(runtime.disk.files["F"], before);
+      EXPECT_EQ(runtime.disk.OpenCount(), 0);
+      EXPECT_NE(runtime.console.screen.find(ErrorReport(error)), Text::npos);
+    }
   }
 }
 
 TEST(Channels, AFailedSyncUndoesTheLine) {
-  TestRuntime runtime;
-  runtime.disk.files["F"] = "X\r\n";
-  runtime.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
-  EXPECT_EQ(ExitStatusOf([] { AppendLine("F", "Y"); }), 255);
-  EXPECT_EQ(runtime.disk.files["F"], "X\r\n");
+  for (const Text before : {"X\r\n", "X\r\n\x1A" "abcdefgh"}) {
+    TestRuntime runtime;
+    runtime.disk.files["F"] = before;
+    runtime.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
+    EXPECT_EQ(ExitStatusOf([] { AppendLine("F", "Y"); }), 255);
+    EXPECT_EQ(runtime.disk.files["F"], before);
+  }
 }
 
 TEST(Channels, AnotherWritersLinesAreNotOverwritten) {
@@ -81,8 +132,25 @@ TEST(Channels, AnotherWritersLinesAreNotOverwritten) {
   EXPECT_EQ(runtime.disk.files["F"], "mine\r\ntheirs\r\nmine again\r\n");
 }
 
-// The other copy writes over an end mark, so the file keeps its size: the held channel must still
-// see that its place was taken.
+// Another program appends without the lock between the moment the line is placed and its write,
+// or after the write of a line that then fails: its lines stay, and only the failed one goes.
+TEST(Channels, LinesAppendedWithoutTheLockAreKept) {
+  for (const bool fails : {false, true}) {
+    TestRuntime runtime;
+    runtime.disk.files["F"] = "X\r\n";
+    int syncs = 0;
+    runtime.disk.beforeCall = [&runtime, &syncs](DiskOperation operation) {
+      if (operation == DiskOperation::WriteAt) runtime.disk.files["F"] += "early\r\n";
+      if (operation == DiskOperation::Sync && syncs++ == 0) runtime.disk.files["F"] += "late\r\n";
+    };
+    if (fails) runtime.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
+    EXPECT_EQ(ExitStatusOf([] { AppendLine("F", "mine"); }), fails ? 255 : -1);
+    const Text kept = fails ? "X\r\nearly\r\nlate\r\n" : "X\r\nearly\r\nmine\r\nlate\r\n";
+    EXPECT_EQ(runtime.disk.files["F"], kept);
+  }
+}
+
+// The other copy writes over an end mark: the held channel must still see that its place was taken.
 TEST(Channels, AnotherWritersLineOverAnEndMarkIsNotOverwritten) {
   struct Case {
     Text before;
@@ -90,8 +158,8 @@ TEST(Channels, AnotherWritersLineOverAnEndMarkIsNotOverwritten) {
     Text after;
   };
   const Case cases[] = {
-      {"X\r\n\x1A" "abcdefgh", {}, "X\r\nB\r\ncdefghmine\r\n"},
-      {"X\r\n\x1A\x1A\x1A\x1A\x1A\x1A" "abc", {"Y"}, "X\r\nY\r\nB\r\nabcmine\r\n"},
+      {"X\r\n\x1A" "abcdefgh", {}, "X\r\nB\r\nmine\r\n"},
+      {"X\r\n\x1A\x1A\x1A\x1A\x1A\x1A" "abc", {"Y"}, "X\r\nY\r\nB\r\nmine\r\n"},
   };
   for (const Case& c : cases) {
     TestRuntime runtime;
@@ -104,6 +172,30 @@ TEST(Channels, AnotherWritersLineOverAnEndMarkIsNotOverwritten) {
     CloseChannel(channel);
     EXPECT_EQ(runtime.disk.files["F"], c.after) << "before: " << c.before;
   }
+}
+
+// An editor saves by renaming a new file over the old one: a line goes to the file that the name
+// holds when the line is written, also when the rename comes just before the lock is taken.
+TEST(Channels, ALineGoesToTheFileTheNameHoldsNow) {
+  TestRuntime runtime;
+  runtime.disk.files["F"] = "old\r\n";
+  const Channel channel = FreeChannel();
+  OpenForAppending("F", channel);
+  WriteChannelLine(channel, "one");
+  runtime.disk.Replace("F", "new\r\n");
+  WriteChannelLine(channel, "two");
+  bool replaced = false;
+  runtime.disk.beforeCall = [&runtime, &replaced](DiskOperation operation) {
+    if (operation != DiskOperation::Lock || replaced) return;
+    replaced = true;
+    runtime.disk.Replace("F", "newer\r\n");
+  };
+  WriteChannelLine(channel, "three");
+  CloseChannel(channel);
+  EXPECT_EQ(runtime.disk.files["F (replaced 1)"], "old\r\none\r\n");
+  EXPECT_EQ(runtime.disk.files["F (replaced 2)"], "new\r\ntwo\r\n");
+  EXPECT_EQ(runtime.disk.files["F"], "newer\r\nthree\r\n");
+  EXPECT_EQ(runtime.disk.OpenCount(), 0);
 }
 
 TEST(Channels, ReadingPastTheEndStopsWithError62) {

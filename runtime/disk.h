@@ -22,14 +22,29 @@ class Disk {
                           std::size_t& got) = 0;
   // Writes all the bytes at offset, or fails.
   virtual RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) = 0;
+  // Writes all the bytes at the end of the file as it is at that moment, also when another program
+  // appends without the lock meanwhile; start is where they began. After a failure, the first
+  // `written` bytes are in the file from start on. The plain form writes at the size, which does
+  // for a disk that no other program writes to.
+  virtual RunError Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
+                          std::size_t& written);
   virtual RunError Size(FileId file, std::uint64_t& size) = 0;
   virtual RunError Truncate(FileId file, std::uint64_t size) = 0;
   // Puts the written data on the medium.
   virtual RunError Sync(FileId file) = 0;
-  // An exclusive lock that keeps other writers out while a line is placed and written.
+  // An exclusive lock that keeps other writers out while a line is placed and written. A lock that
+  // another process holds is waited for in short steps (runtime/lock_wait.h), so a stop asked for
+  // meanwhile is acted on at once; the same holds for the shared lock of OpenForReading.
   virtual RunError LockExclusive(FileId file) = 0;
   virtual RunError Unlock(FileId file) = 0;
   virtual RunError Close(FileId file) = 0;
+  // Whether the name still refers to the open file: another program may have put a new file in its
+  // place (an editor that saves by renaming). A missing name refers to no file. The plain form
+  // is for a disk where no other program runs.
+  virtual RunError StillNamed(FileId file, const Text& name, bool& same);
+  // A moment's pause, so that another program caught halfway through a write can finish it;
+  // nothing where no other program runs.
+  virtual void PauseForOtherWriters() {}
 };
 
 void InstallDisk(Disk& disk);

@@ -20,8 +20,11 @@ void StreamScreen::ShowText(const Text& text) { Write(charset_ == Charset::Utf8 
 
 void StreamScreen::EndLine() { Write("\r\n"); }
 
+// A break or a termination is acted on between reads, also while bytes keep coming that end no
+// line.
 bool StreamKeyboard::NextRawByte(unsigned& byte) {
   if (start_ == end_) {
+    CheckBreak();
     std::size_t got = 0;
     const RunError error = streams_.ReadInput(buffer_, sizeof buffer_, got);
     if (error != RunError::None) StopWithError(error);
@@ -42,7 +45,8 @@ Text StreamKeyboard::ReadRawLine() {
     skipLineFeed_ = byte == '\r';
     if (lineFeedAfterCr) continue;
     if (byte == '\r' || byte == '\n') return raw;
-    if (raw.size() < kMaxRawLine) raw.push_back(static_cast<char>(byte));
+    // NUL bytes are dropped, as the line reader drops them from the files.
+    if (byte != '\0' && raw.size() < kMaxRawLine) raw.push_back(static_cast<char>(byte));
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "runtime/stops.h"
 #include "testing/test_runtime.h"
 
 namespace {
@@ -37,6 +40,7 @@ TEST(StreamConsole, TakesLinesAsTyped) {
       {"a\n\rb\r", {"a", "", "b"}},
       {Text(300, 'x') + "\r\n", {Text(255, 'x')}},
       {"tab\there\x1A\r", {"tab\there\x1A"}},
+      {Text("\0\0\r\nh", 5) + Text(2000, '\0') + "i\r\n", {"", "hi"}},  // NUL bytes are dropped
   };
   for (const LinesCase& c : cases) {
     TestRuntime runtime;
@@ -45,6 +49,28 @@ TEST(StreamConsole, TakesLinesAsTyped) {
     StreamConsole console(streams, Charset::Cp866);
     for (const Text& line : c.lines) EXPECT_EQ(console.ReadKeyboardLine(""), line) << c.input;
   }
+}
+
+// Standard input from /dev/zero: bytes that end no line keep coming (here until the 1000th read,
+// so that a read that ignores the request ends with error 62 rather than never).
+TEST(StreamConsole, ATerminationEndsAReadWhileBytesKeepComing) {
+  class EndlessNuls : public StandardStreams {
+   public:
+    RunError ReadInput(char* buffer, std::size_t capacity, std::size_t& got) override {
+      std::fill_n(buffer, capacity, '\0');
+      got = ++reads_ < 1000 ? capacity : 0;
+      if (reads_ == 100) RequestStatusStop(143);
+      return RunError::None;
+    }
+    RunError WriteOutput(const char*, std::size_t) override { return RunError::None; }
+
+   private:
+    int reads_ = 0;
+  };
+  TestRuntime runtime;
+  EndlessNuls streams;
+  StreamConsole console(streams, Charset::Cp866);
+  EXPECT_EQ(ExitStatusOf([&console] { console.ReadKeyboardLine(""); }), 143);
 }
 
 TEST(StreamConsole, EchoesEachLineAfterItsPrompt) {

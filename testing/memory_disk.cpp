@@ -2,6 +2,7 @@
 #include "testing/memory_disk.h"
 
 #include <algorithm>
+#include <string>
 
 void MemoryDisk::FailOn(DiskOperation operation, RunError error, int after, std::size_t partialBytes) {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -23,6 +24,7 @@ RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
   if (!files.count(name)) return RunError::FileNotFound;
   file = nextId_++;
   open_[file] = name;
+  reading_[file] = true;
   return RunError::None;
 }
 
@@ -57,6 +59,20 @@ RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data
   return error;
 }
 
+// A fault set on WriteAt hits either kind of write.
+RunError MemoryDisk::Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
+                            std::size_t& written) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (beforeCall) beforeCall(DiskOperation::WriteAt);
+  const Fault fault = faults_[DiskOperation::WriteAt];
+  const RunError error = Injected(DiskOperation::WriteAt);
+  written = error != RunError::None ? std::min(length, fault.partialBytes) : length;
+  Text& contents = Contents(file);
+  start = contents.size();
+  contents.append(data, written);
+  return error;
+}
+
 RunError MemoryDisk::Size(FileId file, std::uint64_t& size) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (const RunError error = Injected(DiskOperation::Size); error != RunError::None) return error;
@@ -73,12 +89,19 @@ RunError MemoryDisk::Truncate(FileId file, std::uint64_t size) {
 
 RunError MemoryDisk::Sync(FileId) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  if (beforeCall) beforeCall(DiskOperation::Sync);
   return Injected(DiskOperation::Sync);
 }
 
+// The hook runs outside the disk's mutex, so that it may replace the file.
 RunError MemoryDisk::LockExclusive(FileId) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return Injected(DiskOperation::Lock);
+  RunError error = RunError::None;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    error = Injected(DiskOperation::Lock);
+  }
+  if (error == RunError::None && beforeCall) beforeCall(DiskOperation::Lock);
+  return error;
 }
 
 RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
@@ -86,5 +109,32 @@ RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
 RunError MemoryDisk::Close(FileId file) {
   const std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(file);
+  reading_.erase(file);
   return Injected(DiskOperation::Close);
+}
+
+// The old file lives on under a name no one opens.
+void MemoryDisk::Replace(const Text& name, const Text& contents) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const Text old = name + " (replaced " + std::to_string(++replaced_) + ")";
+  files[old] = files[name];
+  for (auto& [file, openName] : open_) {
+    if (openName == name) openName = old;
+  }
+  files[name] = contents;
+}
+
+RunError MemoryDisk::StillNamed(FileId file, const Text& name, bool& same) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  same = open_.at(file) == name;
+  return RunError::None;
+}
+
+int MemoryDisk::ReadersOf(const Text& name) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  int readers = 0;
+  for (const auto& [file, reading] : reading_) {
+    if (open_.at(file) == name) ++readers;
+  }
+  return readers;
 }

@@ -57,6 +57,21 @@ RunError Transfer(std::uint16_t function, FileId file, const char* data, std::si
   return RunError::None;
 }
 
+// A write that DOS takes only in part has met a full disk; written counts what it took.
+RunError WriteCounting(FileId file, std::uint64_t offset, const char* data, std::size_t length,
+                       std::size_t& written) {
+  RunError error = SeekTo(file, offset);
+  while (error == RunError::None && written < length) {
+    const std::size_t rest = length - written;
+    const std::size_t part = rest < kLargestTransfer ? rest : kLargestTransfer;
+    std::size_t done = 0;
+    error = Transfer(kWrite, file, data + written, part, done);
+    written += done;
+    if (error == RunError::None && done < part) error = RunError::DiskFull;
+  }
+  return error;
+}
+
 }  // namespace
 
 RunError DosDisk::OpenForReading(const Text& name, FileId& file) { return Open(kOpenForReading, name, file); }
@@ -72,18 +87,20 @@ RunError DosDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::s
   return Transfer(kRead, file, buffer, length < kLargestTransfer ? length : kLargestTransfer, got);
 }
 
-// A write that DOS takes only in part has met a full disk.
+// DOS runs one program at a time, so the end found by the seek is still the end when writing.
+RunError DosDisk::Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
+                         std::size_t& written) {
+  written = 0;
+  std::uint32_t end = 0;
+  const RunError error = Seek(kSeekFromEnd, file, 0, end);
+  if (error != RunError::None) return error;
+  start = end;
+  return WriteCounting(file, start, data, length, written);
+}
+
 RunError DosDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
-  RunError error = SeekTo(file, offset);
-  while (error == RunError::None && length > 0) {
-    const std::size_t part = length < kLargestTransfer ? length : kLargestTransfer;
-    std::size_t written = 0;
-    error = Transfer(kWrite, file, data, part, written);
-    if (error == RunError::None && written < part) error = RunError::DiskFull;
-    data += part;
-    length -= part;
-  }
-  return error;
+  std::size_t written = 0;
+  return WriteCounting(file, offset, data, length, written);
 }
 
 RunError DosDisk::Size(FileId file, std::uint64_t& size) {

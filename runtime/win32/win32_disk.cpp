@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "runtime/lock_wait.h"
 #include "runtime/win32/transfer_size.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_errors.h"
@@ -52,10 +53,33 @@ RunError KeepRegularFile(HANDLE handle, FileId& file) {
 }
 
 // The whole file, also past its end, as flock would lock it.
-RunError LockWhole(FileId file, DWORD flags) {
+RunError TryLockWhole(FileId file, DWORD flags, bool& taken) {
   OVERLAPPED overlapped = At(0);
-  return LockFileEx(HandleOf(file), flags, 0, MAXDWORD, MAXDWORD, &overlapped) ? RunError::None
-                                                                               : TransferError(GetLastError());
+  taken = LockFileEx(HandleOf(file), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                     &overlapped);
+  const bool busy = !taken && GetLastError() == ERROR_LOCK_VIOLATION;
+  return taken || busy ? RunError::None : TransferError(GetLastError());
+}
+
+RunError LockWhole(FileId file, DWORD flags) {
+  return WaitForLock([file, flags](bool& taken) { return TryLockWhole(file, flags, taken); });
+}
+
+// An offset of all ones writes at the end of the file as it is then, as FILE_APPEND_DATA does.
+OVERLAPPED AtTheEnd() {
+  OVERLAPPED overlapped{};
+  overlapped.Offset = MAXDWORD;
+  overlapped.OffsetHigh = MAXDWORD;
+  return overlapped;
+}
+
+// A synchronous handle's file pointer stands right after the bytes it last wrote.
+RunError PointerPosition(HANDLE handle, std::uint64_t& position) {
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER value{};
+  if (!SetFilePointerEx(handle, zero, &value, FILE_CURRENT)) return TransferError(GetLastError());
+  position = static_cast<std::uint64_t>(value.QuadPart);
+  return RunError::None;
 }
 
 }  // namespace
@@ -115,6 +139,26 @@ RunError Win32Disk::WriteAt(FileId file, std::uint64_t offset, const char* data,
   return RunError::None;
 }
 
+RunError Win32Disk::Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
+                           std::size_t& written) {
+  written = 0;
+  while (written < length) {
+    OVERLAPPED overlapped = AtTheEnd();
+    DWORD count = 0;
+    const DWORD part = TransferSize(length - written);
+    if (!WriteFile(HandleOf(file), data + written, part, &count, &overlapped)) {
+      return TransferError(GetLastError());
+    }
+    if (count == 0) return RunError::DiskFull;
+    std::uint64_t end = 0;
+    const RunError error = PointerPosition(HandleOf(file), end);
+    if (error != RunError::None) return error;
+    if (written == 0) start = end - count;
+    written += count;
+  }
+  return RunError::None;
+}
+
 RunError Win32Disk::Size(FileId file, std::uint64_t& size) {
   LARGE_INTEGER value{};
   if (!GetFileSizeEx(HandleOf(file), &value)) return TransferError(GetLastError());
@@ -147,3 +191,27 @@ RunError Win32Disk::Unlock(FileId file) {
 RunError Win32Disk::Close(FileId file) {
   return CloseHandle(HandleOf(file)) ? RunError::None : TransferError(GetLastError());
 }
+
+// A file's identity is its volume and its index on it; the name is opened without access, which
+// any sharing allows.
+RunError Win32Disk::StillNamed(FileId file, const Text& name, bool& same) {
+  BY_HANDLE_FILE_INFORMATION held{};
+  if (!GetFileInformationByHandle(HandleOf(file), &held)) return TransferError(GetLastError());
+  const HANDLE handle = CreateFileW(Cp866ToWide(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    same = false;
+    return error == ERROR_FILE_NOT_FOUND ? RunError::None : TransferError(error);
+  }
+  BY_HANDLE_FILE_INFORMATION named{};
+  const bool known = GetFileInformationByHandle(handle, &named);
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (!known) return TransferError(error);
+  same = held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
+  return RunError::None;
+}
+
+void Win32Disk::PauseForOtherWriters() { Sleep(2); }

@@ -124,4 +124,26 @@ TEST_F(Win32DiskTest, OpenFilesStaySharedAndTheLockHolderMayWrite) {
   disk.Close(writer);
 }
 
+// Each handle appends at the end as it is when it writes, wherever the other one wrote, and says
+// where its bytes went; a positioned write still goes where it is told.
+TEST_F(Win32DiskTest, AppendsGoToTheEndAsItIsThen) {
+  const FileId first = Open("appended.txt");
+  const FileId second = Open("appended.txt");
+  EXPECT_EQ(disk.WriteAt(first, 0, "abc", 3), RunError::None);
+  std::uint64_t start = 0;
+  std::size_t written = 0;
+  EXPECT_EQ(disk.Append(second, "one\r\n", 5, start, written), RunError::None);
+  EXPECT_EQ(start, 3u);
+  EXPECT_EQ(written, 5u);
+  EXPECT_EQ(disk.Append(first, "two\r\n", 5, start, written), RunError::None);
+  EXPECT_EQ(start, 8u);
+  EXPECT_EQ(disk.WriteAt(first, 0, "x", 1), RunError::None);
+  FileId reader = -1;
+  ASSERT_EQ(disk.OpenForReading("appended.txt", reader), RunError::None);
+  EXPECT_EQ(ReadAll(reader), "xbcone\r\ntwo\r\n");
+  disk.Close(reader);
+  disk.Close(second);
+  disk.Close(first);
+}
+
 }  // namespace

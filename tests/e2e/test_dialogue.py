@@ -72,9 +72,13 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(without_stamps(self.folder.read("chat.log")), crlf(
             "---<stamp> Guest One", "Guest> hi", "Mellork> ", "---<stamp>", ""))
 
-    def test_a_typed_end_mark_becomes_a_blank(self):
-        self.folder.run(b"Guest\r\nab\x1acd\r\nbye\r\n")
-        self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "ab cd", ""))
+    def test_a_typed_end_mark_becomes_a_blank_and_nul_bytes_are_dropped(self):
+        self.folder.run(b"Guest\r\nab\x1acd\r\n\0\0\r\nh\0i\r\nbye\r\n")
+        self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "ab cd", "", "hi", ""))
+        # A line of NUL bytes alone is an empty entry, logged bare and never remembered.
+        self.assertEqual(without_stamps(self.folder.read("chat.log")), crlf(
+            "---<stamp> Guest", "Guest> ab cd", "Mellork> ", "Guest> ", "Guest> hi", "Mellork> ",
+            "---<stamp>", ""))
 
     def test_an_end_mark_in_a_command_line_name_becomes_a_blank(self):
         self.folder.run(b"bye\r\n", args=["x\x1ay"])

@@ -292,7 +292,9 @@ class ExplainTest(ToolTest):
         self.assertEqual(self.memory(), crlf(*EXAMPLE))
 
     def test_explain_gives_the_chat_programs_answer(self):
-        for line in ["What is your name?", "Do you like music", "Привет", "zzz"]:
+        # The chat program takes the first 255 bytes of a line, which here lose the question.
+        for line in ["What is your name?", "Do you like music", "Привет", "zzz",
+                     "x" * 250 + " What is your name?"]:
             with self.subTest(line):
                 # The chat program answers after its start-up has added "---".
                 self.folder.write("CHATDATA.TXT", STARTER + crlf("---"))

@@ -35,9 +35,10 @@ class ErrorStopTest(unittest.TestCase):
         self.folder.write("CHATDATA.TXT", crlf("---", "hello", "hi there") + b"\x1a" + crlf("hello", "hidden"))
         run = self.folder.run(crlf("Guest", "hello", "bye"))
         self.assertIn(crlf("Mellork> hi there"), run.output)
-        # The separator overwrites the mark and the first four bytes after it; the file is never shortened.
+        # The separator takes the mark's place and cuts off the hidden bytes, which would otherwise
+        # glue themselves to the next line.
         self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf(
-            "---", "hello", "hi there", "---", "o", "hidden", "hello", "hi there"))
+            "---", "hello", "hi there", "---", "hello", "hi there"))
 
 
 class CharsetTest(unittest.TestCase):

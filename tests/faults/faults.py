@@ -62,11 +62,42 @@ class Files:
 
 
 def stages_of(before, clean):
-    """Every state the clean run's lines take a file through: the clean file cut after one of its
-    lines, with the old bytes beyond the cut that the run had not yet written over."""
+    """Every state the clean run's lines take a file through: the old file, or the clean file cut
+    after one of its new lines. A line written over an end mark cuts the file after itself, so no
+    old byte after the mark outlives the first line."""
     start = len(os.path.commonprefix([before, clean]))
-    cuts = [start] + [m.end() for m in re.finditer(rb"\r\n", clean) if m.end() > start]
-    return {clean[:cut] + before[cut:] for cut in cuts}
+    return {before} | {clean[:m.end()] for m in re.finditer(rb"\r\n", clean) if m.end() > start}
+
+
+def append_position(data):
+    """At the first end mark among the last 128 bytes, or else at the end."""
+    mark = data.find(b"\x1a", max(0, len(data) - 128))
+    return mark if mark >= 0 else len(data)
+
+
+def reader_place(data):
+    """Where the line reader stands after the bytes: "start" of a line, "cr" right after a CR that
+    ended a line (a LF there would belong to it), "line" inside an unended line, "lf" right after a
+    LF inside one (a CR there would be a byte of the line). Only the last run of CR and LF tells."""
+    rest = data.rstrip(b"\r\n")
+    place = "line" if rest else "start"
+    for byte in data[len(rest):]:
+        if byte == 13:
+            place = "line" if place == "lf" else "cr"
+        else:
+            place = "start" if place == "cr" else "lf"
+    return place
+
+
+def appended(data, line):
+    """The file after the line was appended: at the append position, the file cut after the line.
+    An unended last line is ended first, and a NUL, which reading drops, keeps a CR or a LF from
+    joining the wrong line."""
+    position = append_position(data)
+    place = reader_place(data[:position])
+    prefix = {"start": b"", "line": b"\r\n", "lf": b"\0\r\n",
+              "cr": b"\0" if line.startswith(b"\n") else b""}[place]
+    return data[:position] + prefix + line + (b"\0" if line.endswith(b"\n") else b"") + b"\r\n"
 
 
 def fixed_stamps(data):

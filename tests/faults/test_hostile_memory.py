@@ -3,25 +3,15 @@ the last 128 bytes, lone CR and LF. None crashes or hangs, every answer follows 
 no old byte of either file changes but those the append position allows."""
 import unittest
 
-from faults import MEMORY, TRANSCRIPT, ChatFolder, crlf, fixed_stamps, in_parallel
+from faults import MEMORY, TRANSCRIPT, ChatFolder, appended, crlf, fixed_stamps, in_parallel
 
 TYPED = crlf("Guest", "ping", "bye")
 
 
-def append_position(data):
-    """At the first end mark among the last 128 bytes, or else at the end."""
-    mark = data.find(b"\x1a", max(0, len(data) - 128))
-    return mark if mark >= 0 else len(data)
-
-
-def written_over(data, position, new):
-    return data[:position] + new + data[position + len(new):]
-
-
 def remembered(data, lines):
-    """The memory after each line was appended on its own, the append position found anew each time."""
+    """The file after each line was appended on its own, the append position found anew."""
     for line in lines:
-        data = written_over(data, append_position(data), crlf(line))
+        data = appended(data, line)
     return data
 
 
@@ -56,27 +46,29 @@ class HostileMemoryTest(unittest.TestCase):
     def test_lone_line_ends_read_by_the_line_rules(self):
         cases = [
             (b"---\rping\rpong\r", b"pong"),            # CR alone ends a line
-            (b"---\nping\npong\n", b""),                # LF alone does not: one single line
+            (b"---\nping\npong\n", b""),                # LF alone does not: one line, a NUL ends it
             (b"---\r\nping\r\n\rpong\r\n", b""),        # an empty line between is a break
             (b"---\r\nping\n\rpong\r\n", b""),          # a CR right after a LF is a byte of the line
-            (b"---\r\nping\r\npong", b""),              # the separator joins the unended last line
+            (b"---\r\nping\r\npong", b"pong"),          # the unended last line is ended first
+            (b"---\r\nping\r\npong\n", b"pong\n"),      # also after a LF, which the answer keeps
         ]
         for old, answer in cases:
             with self.subTest(memory=old):
                 run, folder = self.run_on(old)
                 self.assertIn(crlf(b"Mellork> " + answer), run.output)
-                self.assertEqual(folder.read(MEMORY), old + crlf("---", "ping", answer))
+                self.assertEqual(folder.read(MEMORY), remembered(old, [b"---", b"ping", answer]))
 
     def test_an_end_mark_at_every_position_around_the_last_128_bytes(self):
         memory = crlf("---", "ping", "pong", *("filler line %02d" % i for i in range(16)))
         transcript = crlf(*("an earlier transcript line %02d" % i for i in range(10)))
-        said = crlf("---00-00-0000 00:00:00 Guest", "Guest> ping", "Mellork> pong", "---00-00-0000 00:00:00", "")
+        stamp = b"---00-00-0000 00:00:00"
+        said = [stamp + b" Guest", b"Guest> ping", b"Mellork> pong", stamp, b""]
 
         def run_with_marks(back):
             marked = [data[:-back] + b"\x1a" + data[len(data) - back + 1:] for data in (memory, transcript)]
             run, folder = self.run_on(marked[0], transcript=marked[1])
             expected = (remembered(marked[0], [b"---", b"ping", b"pong"]),
-                        written_over(marked[1], append_position(marked[1]), said))
+                        remembered(marked[1], said))
             got = (folder.read(MEMORY), fixed_stamps(folder.read(TRANSCRIPT)))
             return [] if got == expected and crlf("Mellork> pong") in run.output else [(back, got, expected)]
 

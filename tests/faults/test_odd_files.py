@@ -1,10 +1,12 @@
 """Either file's name held by a directory, a FIFO, a dangling symbolic link or a link loop, at start
-and in the middle of a run: an error stop that never blocks, and nothing created anywhere else."""
+and in the middle of a run: an error stop that never blocks, and nothing created anywhere else. A
+file put in the transcript's place during the run gets the later lines."""
 import os
 import tempfile
 import unittest
 
-from faults import MEMORY, TRANSCRIPT, ChatFolder, crlf, report, reported_error, start
+from faults import (MEMORY, TRANSCRIPT, ChatFolder, crlf, report, reported_error, start,
+                    without_stamps)
 
 ODD_KINDS = ["directory", "fifo", "dangling link", "link loop"]
 
@@ -78,6 +80,27 @@ class OddFileTest(unittest.TestCase):
                 self.assertEqual(self.folder.read("saved"), crlf("---", "hello", "hi there", "---"))
                 self.assertTrue(self.folder.read(TRANSCRIPT).endswith(b" Guest\r\nGuest> hello\r\n"))
                 self.assert_nothing_created_elsewhere(names)
+
+    def test_a_transcript_replaced_during_the_run_gets_the_later_lines(self):
+        # As an editor saves by renaming its new file over the old one.
+        self.fresh_folders()
+        self.folder.write(TRANSCRIPT, crlf("an earlier run"))
+        program = start(self.folder)
+        program.stdin.write(crlf("Guest"))
+        program.stdin.flush()
+        shown = b""
+        while not shown.endswith(b"Guest> "):
+            part = os.read(program.stdout.fileno(), 4096)
+            self.assertTrue(part, shown)
+            shown += part
+        os.rename(self.folder.path / TRANSCRIPT, self.folder.path / "saved")
+        self.folder.write(TRANSCRIPT, crlf("edited"))
+        program.communicate(crlf("hello", "bye"), timeout=10)
+        self.assertEqual(program.returncode, 0)
+        self.assertEqual(without_stamps(self.folder.read("saved")),
+                         crlf("an earlier run", "---<stamp> Guest"))
+        self.assertEqual(without_stamps(self.folder.read(TRANSCRIPT)),
+                         crlf("edited", "Guest> hello", "Mellork> ", "---<stamp>", ""))
 
 
 if __name__ == "__main__":

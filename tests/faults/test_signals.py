@@ -1,14 +1,18 @@
 """SIGINT, SIGTERM and SIGHUP at random moments of a long dialogue. SIGINT is the break stop:
 "*Break*" and status 0. SIGTERM and SIGHUP end the run with status 128 + the signal. A signal that
 comes before the program has taken it over ends it by its default action, with nothing shown. Every
-ending keeps whole lines."""
+ending keeps whole lines. The same signals act at once where the program waits: on standard input
+that keeps sending bytes that end no line, and on the memory's lock held by another process."""
+import fcntl
 import random
 import signal
+import subprocess
 import sys
 import time
 import unittest
 
-from faults import STARTER, ChatFolder, Files, crlf, dialogue, signal_at_moments, start
+from faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue,
+                    signal_at_moments, start)
 
 RUNS = 60
 
@@ -41,19 +45,15 @@ def termination_outcome(signum, default_action_allowed=True):
     return outcome
 
 
-def handles_termination(signum):
-    """Whether the program turns the signal into its own stop while it waits for the name."""
-    folder = ChatFolder()
-    try:
-        process = start(folder)
-        deadline = time.monotonic() + 30
-        while not folder.exists("chat.log") and time.monotonic() < deadline:
-            time.sleep(0.01)
-        process.send_signal(signum)
-        process.communicate(timeout=30)
-        return process.returncode == 128 + signum
-    finally:
-        folder.close()
+# Each signal, the status it ends the program with, and what it shows last.
+WAITING_SIGNALS = [(signal.SIGINT, 0, b"*Break*"), (signal.SIGTERM, 143, b""),
+                   (signal.SIGHUP, 129, b"")]
+
+
+def wait_for_file(folder, name):
+    deadline = time.monotonic() + 30
+    while not folder.exists(name) and time.monotonic() < deadline:
+        time.sleep(0.01)
 
 
 class SignalTest(unittest.TestCase):
@@ -78,12 +78,54 @@ class SignalTest(unittest.TestCase):
                 self.run_signalled(signum, termination_outcome(signum))
 
     def test_sigterm_and_sighup_end_with_128_plus_the_signal(self):
-        if not handles_termination(signal.SIGTERM):
-            self.skipTest("SIGTERM and SIGHUP still end the program by their default action")
         for signum in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=signum):
                 counts = self.run_signalled(signum, termination_outcome(signum, default_action_allowed=False))
                 self.assertGreater(counts.get("stopped", 0), RUNS // 2)
+
+
+class WaitingSignalTest(unittest.TestCase):
+    """Where the program waits, a signal must not wait with it: the run ends within seconds, while
+    the bytes keep coming or the lock stays taken, with nothing more written."""
+
+    def run_until_signalled(self, folder, signum, stdin, ready):
+        process = start(folder, stdin=stdin)
+        self.addCleanup(process.kill)
+        ready()
+        process.send_signal(signum)
+        try:
+            output, _ = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.fail("%s was not acted on within 10 seconds" % signal.Signals(signum).name)
+        return process.returncode, output
+
+    def test_signals_act_while_standard_input_sends_bytes_that_end_no_line(self):
+        for signum, status, shown in WAITING_SIGNALS:
+            with self.subTest(signal=signum.name):
+                folder = ChatFolder()
+                self.addCleanup(folder.close)
+
+                def at_the_prompt():
+                    wait_for_file(folder, TRANSCRIPT)
+                    time.sleep(0.5)
+                with open("/dev/zero", "rb") as zero:
+                    ended = self.run_until_signalled(folder, signum, zero, at_the_prompt)
+                self.assertEqual(ended[0], status)
+                self.assertTrue(ended[1].endswith(b"Enter your name: " + shown), ended[1][-100:])
+                self.assertEqual(Files.of(folder.path).data, {MEMORY: crlf("---"), TRANSCRIPT: b""})
+
+    def test_signals_act_while_another_process_holds_the_memorys_lock(self):
+        for signum, status, shown in WAITING_SIGNALS:
+            with self.subTest(signal=signum.name):
+                folder = ChatFolder()
+                self.addCleanup(folder.close)
+                folder.write(MEMORY, STARTER)
+                with open(folder.path / MEMORY, "rb") as held:
+                    fcntl.flock(held, fcntl.LOCK_EX)
+                    ended = self.run_until_signalled(folder, signum, subprocess.DEVNULL,
+                                                     lambda: time.sleep(1))
+                self.assertEqual(ended, (status, shown))
+                self.assertEqual(Files.of(folder.path).data, {MEMORY: STARTER, TRANSCRIPT: None})
 
 
 if __name__ == "__main__":

@@ -45,17 +45,25 @@ def traced(folder, injection=None, trace="/dev/null"):
 def calls_on_the_files(files):
     """How often the clean run makes each system call on the two files, in the thread that makes it
     most often: strace counts the calls of each thread apart when it injects a failure, and the
-    memory is indexed on a thread beside the program's."""
+    memory is indexed on a thread beside the program's. Also the writes of the lines in their order,
+    each as its call and its number among the calls of its kind: a line goes at the end with write,
+    over an end mark with pwrite64."""
     folder = ChatFolder()
     try:
         files.put(folder.path)
         trace = folder.path.parent / (folder.path.name + ".trace")
         traced(folder, trace=str(trace))
+        calls = CALL.findall(trace.read_text())
         counts = collections.Counter()
-        for (_, call), count in collections.Counter(CALL.findall(trace.read_text())).items():
+        for (_, call), count in collections.Counter(calls).items():
             counts[call] = max(counts[call], count)
         trace.unlink()
-        return counts
+        seen, line_writes = collections.Counter(), []
+        for _, call in calls:
+            if call in ("write", "pwrite64"):
+                seen[call] += 1
+                line_writes.append((call, seen[call]))
+        return counts, line_writes
     finally:
         folder.close()
 
@@ -66,8 +74,9 @@ class SyscallFaultTest(unittest.TestCase):
         for setup, files in STARTING_FILES.items():
             with self.subTest(setup):
                 reference = Reference.of(files, TYPED)
-                counts = calls_on_the_files(files)
-                self.assertGreater(counts["pwrite64"], 5, counts)
+                counts, line_writes = calls_on_the_files(files)
+                self.assertEqual(len(line_writes), counts["fdatasync"], line_writes)
+                self.assertGreater(len(line_writes), 5, counts)
                 injections = [(call, error, n) for call, count in sorted(counts.items())
                               for error in ERRORS for n in range(1, count + 1)]
 
@@ -90,7 +99,8 @@ class SyscallFaultTest(unittest.TestCase):
                 # Each line is one write and one sync: a line whose sync failed must be taken back,
                 # leaving the files as a failure of that line's write does.
                 failures += ["fdatasync %s #%d kept its line" % (error, n) for call, error, n in injections
-                             if call == "fdatasync" and results[call, error, n][1] != results["pwrite64", error, n][1]]
+                             if call == "fdatasync" and results[call, error, n][1] != results[
+                                 (*line_writes[n - 1][:1], error, line_writes[n - 1][1])][1]]
                 self.assertEqual(failures[:8], [])
                 print("%s: %d injections into %s" % (setup, len(injections), dict(counts)), file=sys.stderr)
 

@@ -1,6 +1,8 @@
-"""Two copies of the program on one folder at once: each copy's lines reach both files whole and in
-order, none lost, none torn, and no copy writes over the other's lines."""
+"""Two copies of the program on one folder at once, or one copy and a shell appending without the
+lock: each writer's lines reach the file whole and in order, none lost, none torn, and no writer
+writes over another's lines."""
 import os
+import subprocess
 import sys
 import unittest
 
@@ -22,6 +24,17 @@ def said_by(output, prompt):
             memory.append(line[len(b"Mellork> "):])
             transcript.append(line)
     return memory, transcript + [b"---<stamp>", b""]
+
+
+# Appends a line to the file with the shell's >>, which takes no lock, as fast as it can until a
+# file "stop" appears; then writes down how many it appended. No line of the dialogue holds its
+# words, so it is never an answer.
+OUTSIDE_LINE = b"QZXV OUTSIDE"
+OUTSIDE_APPENDER = r"""
+i=0
+while [ ! -e stop ]; do printf 'QZXV OUTSIDE\r\n' >> "$1"; i=$((i + 1)); done
+echo $i > appended
+"""
 
 
 def interleaves(lines, first, second):
@@ -69,8 +82,7 @@ class TwoCopiesTest(unittest.TestCase):
                   file=sys.stderr)
 
     def test_a_copy_keeps_off_the_lines_the_other_wrote_over_an_end_mark(self):
-        # Both copies open the transcript at the same mark; the first one's transcript fits in the
-        # bytes after the mark, so the file keeps its size.
+        # Both copies open the transcript at the same mark; the first one's header takes its place.
         old = crlf("an earlier run") + b"\x1a" + b"x" * 100
         self.folder.write(TRANSCRIPT, old)
         copies = [start(self.folder) for _ in range(2)]
@@ -79,11 +91,30 @@ class TwoCopiesTest(unittest.TestCase):
         for name, copy in zip(("First", "Second"), copies):
             output, errors = copy.communicate(crlf(name, "bye"), timeout=60)
             self.assertEqual(copy.returncode, 0, (output, errors))
-        first = crlf("---<stamp> First", "---<stamp>", "")
-        written = len(first.replace(b"<stamp>", b"03-09-2003 14:05:07"))
-        expected = crlf("an earlier run") + first + b"x" * (1 + 100 - written) + crlf(
-            "---<stamp> Second", "---<stamp>", "")
+        expected = crlf("an earlier run", "---<stamp> First", "---<stamp>", "",
+                        "---<stamp> Second", "---<stamp>", "")
         self.assertEqual(without_stamps(self.folder.read(TRANSCRIPT)), expected)
+
+    def test_lines_appended_without_the_lock_meanwhile_are_kept(self):
+        self.folder.write(MEMORY, STARTER)
+        appender = subprocess.Popen(["sh", "-c", OUTSIDE_APPENDER, "sh", MEMORY],
+                                    cwd=self.folder.path)
+        self.addCleanup(appender.kill)
+        copy = start(self.folder, args=["alpha"])
+        output, errors = copy.communicate(dialogue(EXCHANGES, name=None), timeout=300)
+        self.assertEqual(copy.returncode, 0, errors)
+        (self.folder.path / "stop").touch()
+        appender.wait(timeout=60)
+        memory = new_lines(self.folder.read(MEMORY), STARTER)
+        mine = [line for line in memory if line != OUTSIDE_LINE]
+        self.assertEqual(mine, said_by(output, b"ALPHA> ")[0])
+        outside = len(memory) - len(mine)
+        self.assertEqual(outside, int(self.folder.read("appended")))
+        mixed = sum(1 for a, b in zip(memory, memory[1:])
+                    if (a == OUTSIDE_LINE) != (b == OUTSIDE_LINE))
+        print("%d of the program's lines, %d outside lines, the writers taking turns %d times"
+              % (len(mine), outside, mixed), file=sys.stderr)
+        self.assertGreater(mixed, EXCHANGES)
 
     def wait_for_the_name_prompt(self, copy):
         """A copy asks for the name once it has opened the transcript."""

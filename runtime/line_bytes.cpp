@@ -1,0 +1,31 @@
+// The line reader's rules (runtime/line_reader.h) seen from the writing side.
+#include "runtime/line_bytes.h"
+
+namespace {
+
+using Place = ReaderPlace;
+
+Place PlaceAfterByte(Place from, char byte) {
+  if (byte == '\r') return from == Place::InLineAfterLf ? Place::InLine : Place::AfterLoneCr;
+  if (byte == '\n') return from == Place::AfterLoneCr ? Place::LineStart : Place::InLineAfterLf;
+  return Place::InLine;
+}
+
+}  // namespace
+
+ReaderPlace PlaceAfter(ReaderPlace from, const Text& bytes) {
+  for (const char byte : bytes) from = PlaceAfterByte(from, byte);
+  return from;
+}
+
+Text LineBytes(const Text& line, ReaderPlace place) {
+  Text bytes;
+  if (place == ReaderPlace::InLineAfterLf) bytes.push_back('\0');
+  if (place == ReaderPlace::InLine || place == ReaderPlace::InLineAfterLf) bytes.append("\r\n");
+  const bool leadingLf = !line.empty() && line[0] == '\n';
+  if (place == ReaderPlace::AfterLoneCr && leadingLf) bytes.push_back('\0');
+  bytes.append(line);
+  if (!line.empty() && line.back() == '\n') bytes.push_back('\0');
+  bytes.append("\r\n");
+  return bytes;
+}

@@ -1,0 +1,21 @@
+// The bytes that add a line to a text file so that the line reader gives it back as that one line,
+// whatever the file ends with. Used by the channels for both files.
+#pragma once
+
+#include "runtime/text.h"
+
+// Where the line reader stands after the bytes before the append position.
+enum class ReaderPlace {
+  LineStart,      // the file's start, or right after a CR LF line end
+  AfterLoneCr,    // right after a CR that ended a line: a LF here would belong to that line end
+  InLine,         // inside a line that has no line end yet (NUL bytes alone begin one too)
+  InLineAfterLf,  // inside a line right after a LF, where a CR is a byte of the line
+};
+
+// The place after the bytes, read from the place `from`.
+ReaderPlace PlaceAfter(ReaderPlace from, const Text& bytes);
+
+// The line's bytes with CR LF, as written at that place: a last line without its line end is ended
+// first, and a NUL, which reading drops, goes where a CR or a LF would otherwise join the wrong
+// line. The line is one the reader could give: no NUL, no end mark, a CR only right after a LF.
+Text LineBytes(const Text& line, ReaderPlace place);
