@@ -181,6 +181,16 @@ class StarterMemoryTest(unittest.TestCase):
             with self.subTest(memory=name):
                 self.assertEqual(failures(memory), [])
 
+    def test_a_conversation_learned_first_leaves_every_answer_as_it_was(self):
+        # What was said and answered is appended to the memory, and the first of equal scores wins,
+        # so a learned answer must not come back in place of the meant one.
+        folder = ChatFolder()
+        self.addCleanup(folder.close)
+        folder.write("CHATDATA.TXT", STARTER)
+        said = [line for conversation in CONVERSATIONS[::3] for line, _ in conversation]
+        self.assertEqual(folder.run(crlf("Guest", *said, "bye")).status, 0)
+        self.assertEqual(failures(folder.read("CHATDATA.TXT")), [])
+
     def test_the_dos_starter_memory_is_whole_runs_of_the_starter_memory_in_their_order(self):
         remaining = iter(runs(STARTER))
         chosen = runs(DOS_STARTER)
