@@ -1,7 +1,7 @@
-"""What the starter memories are for: each opener and follow-up of the table, typed into a fresh copy
-of data/CHATDATA.TXT, is answered from the run meant for it, shown by a text the answer must hold;
-so is each typed into the DOS build's smaller starter memory data/dos/CHATDATA.TXT, whose runs are
-whole runs of the first. When a line of either changes, the table says which conversation it broke."""
+"""What the starter memories are for: each opener and follow-up of the table, typed into a fresh
+copy of data/CHATDATA.TXT, is answered from the run meant for it, shown by a text the answer must
+hold; so is each typed into the DOS build's smaller starter memory data/dos/CHATDATA.TXT, whose runs
+are whole runs of the first. When a line of either changes, the table says what it broke."""
 import concurrent.futures
 import os
 import unittest
@@ -18,14 +18,15 @@ TABLE = {
     # Short openers, which two-letter words make hard: they match inside longer words.
     "short openers": [
         [("hi", "how are you")], [("Hi!!", "how are you")], [("hey", "good to see you")],
-        [("yo", "what's up")], [("ok", "talk about")], [("okay", "ask")], [("hello", "nice to hear")],
-        [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")], [("haha", "laughing")],
-        [("hm", "thinking")], [("yes", "tell me more")], [("no", "why not")], [("so", "tell me")],
-        [("да", "подробнее")], [("ну", "поболтаем")], [("нет", "почему")], [("ага", "слушаю")],
-        [("хм", "задумался")], [("ок", "поговорим")], [("привет", "как дела")],
-        [("Hi there", "how are you doing")], [("hey there!", "how's it going")],
-        [("hello there", "welcome")], [("yo what's up", "not much")], [("hey you", "what's new")],
-        [("ну привет", "как жизнь")], [("приветик", "настроение")], [("хай", "нового")],
+        [("yo", "what's up")], [("ok", "talk about")], [("okay", "ask")],
+        [("hello", "nice to hear")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
+        [("haha", "laughing")], [("hm", "thinking")], [("yes", "tell me more")],
+        [("no", "why not")], [("so", "tell me")], [("да", "подробнее")], [("ну", "поболтаем")],
+        [("нет", "почему")], [("ага", "слушаю")], [("хм", "задумался")], [("ок", "поговорим")],
+        [("привет", "как дела")], [("Hi there", "how are you doing")],
+        [("hey there!", "how's it going")], [("hello there", "welcome")],
+        [("yo what's up", "not much")], [("hey you", "what's new")], [("ну привет", "как жизнь")],
+        [("приветик", "настроение")], [("хай", "нового")],
     ],
     # Greetings of the time of day and of every register.
     "greetings": [
@@ -33,8 +34,8 @@ TABLE = {
         [("good evening", "how was your day")], [("evening", "finished")],
         [("good night", "sweet dreams")], [("greetings", "friend")], [("howdy", "partner")],
         [("Здравствуйте", "рад вас видеть")], [("здравствуй", "поживаешь")],
-        [("Доброе утро", "спалось")], [("добрый день", "проходит")], [("добрый вечер", "прошёл день")],
-        [("спокойной ночи", "снов")],
+        [("Доброе утро", "спалось")], [("добрый день", "проходит")],
+        [("добрый вечер", "прошёл день")], [("спокойной ночи", "снов")],
     ],
     # How are you, and its answers.
     "how are you": [
@@ -43,23 +44,23 @@ TABLE = {
         [("how are things", "fine here")], [("how is life", "life is good")],
         [("how do you do", "pleasure")], [("are you there?", "always here")],
         [("I'm fine", "glad")], [("I'm good", "good day")], [("I'm ok", "on your mind")],
-        [("not bad", "good enough")], [("not so good", "matter")],
-        [("как дела?", "всё хорошо")], [("как ты", "а ты как")], [("как жизнь", "жизнь идёт")],
-        [("как поживаешь?", "потихоньку")], [("что нового", "ничего особенного")],
-        [("что делаешь", "поболтать")],
+        [("not bad", "good enough")], [("not so good", "matter")], [("как дела?", "всё хорошо")],
+        [("как ты", "а ты как")], [("как жизнь", "жизнь идёт")], [("как поживаешь?", "потихоньку")],
+        [("что нового", "ничего особенного")], [("что делаешь", "поболтать")],
     ],
     # Names, age, home and the program itself.
     "names and the program": [
         [("what's your name?", "mellork")], [("what is your name", "mellork")],
-        [("who are you?", "mellork")], [("what are you", "program")], [("are you a robot?", "metal")],
-        [("are you human", "program")], [("how old are you?", "younger")],
-        [("where do you live", "computer")], [("where are you from", "memory")],
-        [("do you have friends?", "friend")], [("do you dream?", "dream")],
-        [("what do you eat", "words")], [("do you sleep", "computer is off")],
-        [("who made you", "people")], [("can you think", "best answer")],
-        [("кто ты", "меллорк")], [("как тебя зовут", "меллорк")], [("ты робот?", "слова")],
-        [("сколько тебе лет", "моложе")], [("где ты живёшь", "компьютере")],
-        [("откуда ты", "памяти")], [("у тебя есть друзья", "друзья")], [("что ты ешь", "словами")],
+        [("who are you?", "mellork")], [("what are you", "program")],
+        [("are you a robot?", "metal")], [("are you human", "program")],
+        [("how old are you?", "younger")], [("where do you live", "computer")],
+        [("where are you from", "memory")], [("do you have friends?", "friend")],
+        [("do you dream?", "dream")], [("what do you eat", "words")],
+        [("do you sleep", "computer is off")], [("who made you", "people")],
+        [("can you think", "best answer")], [("кто ты", "меллорк")],
+        [("как тебя зовут", "меллорк")], [("ты робот?", "слова")], [("сколько тебе лет", "моложе")],
+        [("где ты живёшь", "компьютере")], [("откуда ты", "памяти")],
+        [("у тебя есть друзья", "друзья")], [("что ты ешь", "словами")],
     ],
     # Work, school, family and pets.
     "work school family pets": [
@@ -75,8 +76,8 @@ TABLE = {
     "food and drink": [
         [("I'm hungry", "eat")], [("what's for dinner?", "potatoes")],
         [("do you like coffee?", "coffee")], [("do you like tea", "green")],
-        [("I love chocolate", "dark")], [("I'm thirsty", "water")],
-        [("я голодный", "съесть")], [("ты любишь чай?", "зелёный")],
+        [("I love chocolate", "dark")], [("I'm thirsty", "water")], [("я голодный", "съесть")],
+        [("ты любишь чай?", "зелёный")],
     ],
     # Weather and seasons.
     "weather": [
@@ -104,9 +105,9 @@ TABLE = {
     "thanks apologies compliments insults": [
         [("thank you", "welcome")], [("thanks!", "any time")], [("sorry", "no harm")],
         [("I'm sorry", "worry")], [("you are funny", "smile")], [("you're stupid", "learning")],
-        [("you are smart", "clever")], [("I love you", "sweet")],
-        [("спасибо", "пожалуйста")], [("извини", "страшного")], [("прости", "переживай")],
-        [("ты дурак", "учусь")], [("ты умный", "приятно")], [("ты смешной", "анекдот")],
+        [("you are smart", "clever")], [("I love you", "sweet")], [("спасибо", "пожалуйста")],
+        [("извини", "страшного")], [("прости", "переживай")], [("ты дурак", "учусь")],
+        [("ты умный", "приятно")], [("ты смешной", "анекдот")],
     ],
     # Jokes, riddles and the time of day.
     "jokes riddles time": [
@@ -158,7 +159,7 @@ def answers(memory, said):
 
 
 def failures(memory):
-    """The conversations of the table whose answers miss their texts: what was said, wanted and got."""
+    """The table's conversations whose answers miss their texts: what was said, wanted and got."""
     def check(conversation):
         said = [line for line, _ in conversation]
         wanted = [text for _, text in conversation]
