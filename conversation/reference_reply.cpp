@@ -26,11 +26,10 @@ class ScoringStep : public MemoryLineStep {
       scores_.Entry(k + 1) = ScoreTable::kNeverAnswer;
       return;
     }
-    int& entry = scores_.Entry(k + offset_);
-    if (!firstPass && entry <= 0) return;
+    if (!firstPass && scores_.Score(k + offset_) <= 0) return;
     memoryLine = NormalizeText(memoryLine);
     const Count matches = words_.CountMatches(memoryLine);
-    entry += weight_ * static_cast<int>(matches);
+    scores_.Add(k + offset_, weight_ * matches);
     if (observer_ && matches > 0) observer_->Added(k + offset_, k, weight_, matches);
   }
 

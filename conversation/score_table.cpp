@@ -1,6 +1,21 @@
 // The choice among scored candidates: strictly greater wins, so ties go to the first line.
 #include "conversation/score_table.h"
 
+#include <limits>
+
+ScoreEntry& ScoreTable::Entry(Count candidate) {
+  const std::size_t index = static_cast<std::size_t>(candidate - 1);
+  if (index >= entries_.size()) entries_.resize(index + 1, 0);
+  return entries_[index];
+}
+
+void ScoreTable::Add(Count candidate, Count points) {
+  ScoreEntry& entry = Entry(candidate);
+  const Count sum = entry + points;
+  const Count most = std::numeric_limits<ScoreEntry>::max();
+  entry = static_cast<ScoreEntry>(sum < most ? sum : most);
+}
+
 Count ScoreTable::BestUpTo(Count last) const {
   List<Count> best;
   BestFew(last, 1, best);

@@ -3,17 +3,17 @@
 #pragma once
 
 #include "runtime/text.h"
+#include "score_entry.h"
 
 class ScoreTable {
  public:
   static constexpr int kNeverAnswer = -30000;
 
   void Clear() { entries_.clear(); }
-  int& Entry(Count candidate) {
-    const std::size_t index = static_cast<std::size_t>(candidate - 1);
-    if (index >= entries_.size()) entries_.resize(index + 1, 0);
-    return entries_[index];
-  }
+  ScoreEntry& Entry(Count candidate);
+  // Adds points to an entry; a sum beyond the entry's range stays at its largest value, which only
+  // texts of thousands of words reach.
+  void Add(Count candidate, Count points);
   // The first candidate from 1 to last with the highest positive score, or 0.
   Count BestUpTo(Count last) const;
   // Up to howMany candidates from 1 to last with positive scores, best first; of equal scores
@@ -25,5 +25,5 @@ class ScoreTable {
   }
 
  private:
-  List<int> entries_;
+  List<ScoreEntry> entries_;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(ScoreTable, BestFewOrdersByScoreThenLine) {
@@ -17,6 +19,18 @@ TEST(ScoreTable, BestFewOrdersByScoreThenLine) {
   EXPECT_EQ(scores.BestUpTo(8), 4);
   EXPECT_EQ(scores.BestUpTo(3), 2);
   EXPECT_EQ(scores.BestUpTo(1), 0);
+}
+
+TEST(ScoreTable, AddGrowsTheTableAndStopsAtTheLargestScore) {
+  ScoreTable scores;
+  const ScoreEntry most = std::numeric_limits<ScoreEntry>::max();
+  scores.Add(3, 6);
+  scores.Add(3, 3);
+  scores.Add(5, most - 1);
+  scores.Add(5, 300);
+  EXPECT_EQ(scores.Score(3), 9);
+  EXPECT_EQ(scores.Score(4), 0);
+  EXPECT_EQ(scores.Score(5), most);
 }
 
 }  // namespace

@@ -32,19 +32,26 @@ void MergeFreeFollowers(Block* block) {
   for (Block* next = Next(block); next != limit && !next->used; next = Next(block)) block->size += next->size;
 }
 
+// The whole block's size for a request, header included.
+std::size_t BlockSize(std::size_t bytes) { return (bytes + kHeader + 3) & ~std::size_t{3}; }
+
+// Leaves the block need bytes long, the rest a free block of its own where there is room for one.
+void KeepOnly(Block* block, std::size_t need) {
+  if (block->size - need < 2 * kHeader) return;
+  Block* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + need);
+  rest->size = static_cast<std::uint16_t>(block->size - need);
+  rest->used = 0;
+  block->size = static_cast<std::uint16_t>(need);
+}
+
 void* Allocate(std::size_t bytes) {
   if (bytes > kLargestRequest) return nullptr;
-  const std::size_t need = (bytes + kHeader + 3) & ~std::size_t{3};
+  const std::size_t need = BlockSize(bytes);
   for (Block* block = first; block != limit; block = Next(block)) {
     if (block->used) continue;
     MergeFreeFollowers(block);
     if (block->size < need) continue;
-    if (block->size - need >= 2 * kHeader) {
-      Block* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + need);
-      rest->size = static_cast<std::uint16_t>(block->size - need);
-      rest->used = 0;
-      block->size = static_cast<std::uint16_t>(need);
-    }
+    KeepOnly(block, need);
     block->used = 1;
     return block + 1;
   }
@@ -63,6 +70,16 @@ bool StartHeap() {
   first->used = 0;
   reserve = Allocate(kReserveSize);
   return true;
+}
+
+bool GrowInPlace(void* memory, std::size_t bytes) {
+  if (bytes > kLargestRequest) return false;
+  Block* block = static_cast<Block*>(memory) - 1;
+  const std::size_t had = block->size;
+  MergeFreeFollowers(block);
+  const std::size_t need = BlockSize(bytes);
+  KeepOnly(block, block->size < need ? had : need);
+  return block->size >= need;
 }
 
 namespace std {

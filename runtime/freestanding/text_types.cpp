@@ -109,3 +109,14 @@ Text operator+(const Text& a, const Text& b) {
   joined.append(b);
   return joined;
 }
+
+bool GrowItemsInPlace(void* items, std::size_t itemSize, std::size_t least, std::size_t& capacity) {
+  const std::size_t most = static_cast<std::size_t>(-1) / itemSize;
+  for (const std::size_t grown : {capacity, least}) {
+    if (grown <= most && GrowInPlace(items, grown * itemSize)) {
+      capacity = grown;
+      return true;
+    }
+  }
+  return false;
+}

@@ -64,6 +64,13 @@ class Text {
 
 Text operator+(const Text& a, const Text& b);
 
+// Grows a block from operator new to at least bytes where it lies, taking free space that follows
+// it; false, with the block as it was, when too little follows. The platform's heap provides it.
+bool GrowInPlace(void* block, std::size_t bytes);
+// Grows a list's block of items of itemSize bytes each in place to capacity items, or else to
+// least; capacity becomes what it grew to. False when neither fits where the block lies.
+bool GrowItemsInPlace(void* items, std::size_t itemSize, std::size_t least, std::size_t& capacity);
+
 // A growing array of values, like the standard vector in what the shared code asks of it.
 template <class T>
 class List {
@@ -99,10 +106,16 @@ class List {
   void clear() { resize(0); }
 
  private:
-  // At least double, so that a list grown one item at a time is copied only a few times.
+  // At least double, so that a list grown one item at a time is copied only a few times. Where
+  // the space after the items is free they grow into it, doubled or by what is asked; only then
+  // are they moved, which needs the old and the new block at once.
   void Grow(std::size_t least) {
     std::size_t capacity = capacity_ < 4 ? 4 : 2 * capacity_;
     if (capacity < least) capacity = least;
+    if (items_ != nullptr && GrowItemsInPlace(items_, sizeof(T), least, capacity)) {
+      capacity_ = capacity;
+      return;
+    }
     // A size beyond all memory asks for everything, which fails as a full store does.
     const std::size_t most = static_cast<std::size_t>(-1) / sizeof(T);
     T* items = static_cast<T*>(::operator new(capacity <= most ? capacity * sizeof(T) : static_cast<std::size_t>(-1)));

@@ -50,8 +50,15 @@ class DosLimitsTest(unittest.TestCase):
         self.assertEqual((run.status, run.output), (255, report(70, "Permission denied")))
         self.assertFalse(self.folder.exists("chat.log"))
 
+    def test_a_memory_of_12000_lines_is_answered(self):
+        memory = ["---"] + ["hello %d" % i for i in range(11999)]
+        self.folder.write("CHATDATA.TXT", crlf(*memory))
+        run = self.folder.run(crlf("Guest", "hello", "bye"))
+        self.assertEqual(run.status, 0)
+        self.assertIn(crlf("Guest> hello", "Mellork> hello 1"), run.output)
+
     def test_what_does_not_fit_in_memory_stops_with_14_and_keeps_every_line(self):
-        cases = {"a score table of 12000 lines": ["---"] + ["hello %d" % i for i in range(12000)],
+        cases = {"a score table of 14000 lines": ["---"] + ["hello %d" % i for i in range(14000)],
                  "a memory line of 40000 bytes": ["---", "hello", "x" * 40000]}
         for case, memory in cases.items():
             with self.subTest(case=case):
@@ -203,10 +210,10 @@ class DosKeyboardTest(unittest.TestCase):
 
 
 class DosSameAnswersTest(unittest.TestCase):
-    """The starter memory answers a conversation in DOS exactly as in the POSIX build."""
+    """The DOS starter memory answers a conversation in DOS exactly as in the POSIX build."""
 
     def test_the_starter_memory_gives_the_posix_builds_answers_and_memory(self):
-        starter = (harness.SOURCE / "data" / "CHATDATA.TXT").read_bytes()
+        starter = (harness.SOURCE / "data" / "dos" / "CHATDATA.TXT").read_bytes()
         typed = crlf("Guest", "hello", "how are you?", "what is your name?", "tell me about the weather",
                      "привет", "do you like music?", "bye")
         runs = {}

@@ -74,13 +74,15 @@ class DiskFullCases:
         self.assertEqual(result.files.data, {MEMORY: PREPARED + crlf("---"), TRANSCRIPT: transcript})
 
     def test_the_disk_filling_up_during_a_dialogue_keeps_every_whole_line(self):
-        files = Files(STARTER, OLD_LOG)
+        # The starter memory padded to leave 1224 bytes in its last page, which the dialogue fills.
+        memory = ending_at((len(STARTER) // PAGE + 2) * PAGE - 1224, b"", start=STARTER)
+        files = Files(memory, OLD_LOG)
         typed = dialogue(30)
         reference = Reference.of(files, typed)
-        result = self.run_full(files, typed, room=0, limit=len(STARTER) + 1224)
+        result = self.run_full(files, typed, room=0, limit=len(memory) + 1224)
         self.assertEqual((result.status, reported_error(result.output)), (255, 61), result.errors)
         self.assertEqual(reference.failures(result.files), [])
-        self.assertGreater(len(result.files.data[MEMORY]), len(STARTER) + 500)
+        self.assertGreater(len(result.files.data[MEMORY]), len(memory) + 500)
 
 
 class SmallTmpfsTest(DiskFullCases, unittest.TestCase):

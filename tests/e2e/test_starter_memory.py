@@ -1,0 +1,200 @@
+"""What the starter memories are for: each opener and follow-up of the table, typed into a fresh
+copy of data/CHATDATA.TXT, is answered from the run meant for it, shown by a text the answer must
+hold; so is each typed into the DOS build's smaller starter memory data/dos/CHATDATA.TXT, whose runs
+are whole runs of the first. When a line of either changes, the table says what it broke."""
+import concurrent.futures
+import os
+import unittest
+
+from harness import SOURCE, ChatFolder, crlf
+
+STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
+DOS_STARTER = (SOURCE / "data" / "dos" / "CHATDATA.TXT").read_bytes()
+WORKERS = min(8, len(os.sched_getaffinity(0)))
+
+# Each case is one conversation: the user's lines, each with a text its answer must hold (letter
+# case aside).
+TABLE = {
+    # Short openers, which two-letter words make hard: they match inside longer words.
+    "short openers": [
+        [("hi", "how are you")], [("Hi!!", "how are you")], [("hey", "good to see you")],
+        [("yo", "what's up")], [("ok", "talk about")], [("okay", "ask")],
+        [("hello", "nice to hear")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
+        [("haha", "laughing")], [("hm", "thinking")], [("yes", "tell me more")],
+        [("no", "why not")], [("so", "tell me")], [("да", "подробнее")], [("ну", "поболтаем")],
+        [("нет", "почему")], [("ага", "слушаю")], [("хм", "задумался")], [("ок", "поговорим")],
+        [("привет", "как дела")], [("Hi there", "how are you doing")],
+        [("hey there!", "how's it going")], [("hello there", "welcome")],
+        [("yo what's up", "not much")], [("hey you", "what's new")], [("ну привет", "как жизнь")],
+        [("приветик", "настроение")], [("хай", "нового")],
+    ],
+    # Greetings of the time of day and of every register.
+    "greetings": [
+        [("good morning", "sleep")], [("morning", "coffee")], [("good afternoon", "day going")],
+        [("good evening", "how was your day")], [("evening", "finished")],
+        [("good night", "sweet dreams")], [("greetings", "friend")], [("howdy", "partner")],
+        [("Здравствуйте", "рад вас видеть")], [("здравствуй", "поживаешь")],
+        [("Доброе утро", "спалось")], [("добрый день", "проходит")],
+        [("добрый вечер", "прошёл день")], [("спокойной ночи", "снов")],
+    ],
+    # How are you, and its answers.
+    "how are you": [
+        [("how are you", "very well")], [("How are you doing?", "great")],
+        [("how's it going?", "going well")], [("what's up?", "ready to chat")],
+        [("how are things", "fine here")], [("how is life", "life is good")],
+        [("how do you do", "pleasure")], [("are you there?", "always here")],
+        [("I'm fine", "glad")], [("I'm good", "good day")], [("I'm ok", "on your mind")],
+        [("not bad", "good enough")], [("not so good", "matter")], [("как дела?", "всё хорошо")],
+        [("как ты", "а ты как")], [("как жизнь", "жизнь идёт")], [("как поживаешь?", "потихоньку")],
+        [("что нового", "ничего особенного")], [("что делаешь", "поболтать")],
+    ],
+    # Names, age, home and the program itself.
+    "names and the program": [
+        [("what's your name?", "mellork")], [("what is your name", "mellork")],
+        [("who are you?", "mellork")], [("what are you", "program")],
+        [("are you a robot?", "metal")], [("are you human", "program")],
+        [("how old are you?", "younger")], [("where do you live", "computer")],
+        [("where are you from", "memory")], [("do you have friends?", "friend")],
+        [("do you dream?", "dream")], [("what do you eat", "words")],
+        [("do you sleep", "computer is off")], [("who made you", "people")],
+        [("can you think", "best answer")], [("кто ты", "меллорк")],
+        [("как тебя зовут", "меллорк")], [("ты робот?", "слова")], [("сколько тебе лет", "моложе")],
+        [("где ты живёшь", "компьютере")], [("откуда ты", "памяти")],
+        [("у тебя есть друзья", "друзья")], [("что ты ешь", "словами")],
+    ],
+    # Work, school, family and pets.
+    "work school family pets": [
+        [("I work in an office", "office")], [("I'm a teacher", "teach")],
+        [("I'm a student", "study")], [("I have an exam tomorrow", "luck")],
+        [("I lost my job", "sorry")], [("I have a cat", "name")], [("I have a dog", "breed")],
+        [("do you like cats?", "cats")], [("do you have a pet", "cat")],
+        [("I have a brother", "older")], [("у меня есть кошка", "зовут")],
+        [("у меня есть собака", "породы")], [("я студент", "изучаешь")],
+        [("у меня завтра экзамен", "удачи")],
+    ],
+    # Food and drink.
+    "food and drink": [
+        [("I'm hungry", "eat")], [("what's for dinner?", "potatoes")],
+        [("do you like coffee?", "coffee")], [("do you like tea", "green")],
+        [("I love chocolate", "dark")], [("I'm thirsty", "water")], [("я голодный", "съесть")],
+        [("ты любишь чай?", "зелёный")],
+    ],
+    # Weather and seasons.
+    "weather": [
+        [("what's the weather like?", "sunny")], [("it's raining", "umbrella")],
+        [("it's snowing", "snowman")], [("it's cold", "warm")], [("it's hot today", "water")],
+        [("do you like winter?", "snow")], [("what's your favourite season?", "autumn")],
+        [("идёт снег", "снеговика")], [("холодно", "теплее")],
+        [("какая сегодня погода", "солнечно")],
+    ],
+    # Hobbies, music, books, films, sport and travel.
+    "hobbies": [
+        [("do you like music?", "kind of music")], [("do you like books", "read")],
+        [("do you like films?", "old ones")], [("do you like sport", "play")],
+        [("do you like to travel?", "travel")], [("I play the guitar", "sing")],
+        [("do you have a hobby", "talking")], [("ты любишь музыку", "музыку")],
+        [("ты любишь кино", "фильмы")], [("ты любишь путешествовать?", "путешествую")],
+    ],
+    # Feelings.
+    "feelings": [
+        [("I'm tired", "rest")], [("I'm so bored", "joke")], [("I'm sad", "talk about it")],
+        [("I'm happy", "wonderful")], [("I'm angry", "angry")], [("I'm lonely", "here")],
+        [("мне скучно", "загадку")], [("мне грустно", "случилось")], [("я устал", "отдохни")],
+    ],
+    # Thanks, apologies, compliments and insults.
+    "thanks apologies compliments insults": [
+        [("thank you", "welcome")], [("thanks!", "any time")], [("sorry", "no harm")],
+        [("I'm sorry", "worry")], [("you are funny", "smile")], [("you're stupid", "learning")],
+        [("you are smart", "clever")], [("I love you", "sweet")], [("спасибо", "пожалуйста")],
+        [("извини", "страшного")], [("прости", "переживай")], [("ты дурак", "учусь")],
+        [("ты умный", "приятно")], [("ты смешной", "анекдот")],
+    ],
+    # Jokes, riddles and the time of day.
+    "jokes riddles time": [
+        [("tell me a joke", "computer")], [("tell me a riddle", "keys")],
+        [("what time is it?", "watch")], [("расскажи анекдот", "кота")],
+        [("загадай загадку", "цветом")],
+    ],
+    # Farewells.
+    "farewells": [
+        [("see you", "soon")], [("see you later", "take care")], [("goodbye", "nice talking")],
+        [("пока", "приходи")], [("до свидания", "приятно")], [("до завтра", "ждать")],
+        [("увидимся", "любое время")],
+    ],
+    # Follow-ups: the last answer's words lead to the run that goes on from it.
+    "follow-ups": [
+        [("hi", "how are you"), ("fine, thanks, and you?", "well")],
+        [("hey", "how are things"), ("not bad, busy", "keeps you busy")],
+        [("good morning", "sleep"), ("yes, very well", "plans")],
+        [("what's your name?", "mellork"), ("I'm Anna", "lovely name")],
+        [("tell me a riddle", "keys"), ("a piano", "right")],
+        [("tell me a joke", "computer"), ("that's a good one", "plenty")],
+        [("I'm bored", "joke or a riddle"), ("a joke", "fish")],
+        [("do you have a pet?", "cat"), ("yes, a dog", "dog's name")],
+        [("I'm sad", "talk about it"), ("yes", "listening")],
+        [("do you like music", "kind of music"), ("rock", "band")],
+        [("I'm tired", "hard day"), ("yes, very hard", "hardest")],
+        [("привет", "как дела"), ("нормально, а у тебя?", "хорошо")],
+        [("мне скучно", "загадку"), ("анекдот", "кота")],
+        [("загадай загадку", "цветом"), ("ёлка", "правильно")],
+        [("как тебя зовут", "меллорк"), ("меня зовут Саша", "приятно")],
+        [("я устал", "тяжёлый"), ("да, очень", "тяжелее")],
+        [("ну", "поболтаем"), ("давай о погоде", "погода")],
+        [("что нового", "ничего особенного"), ("я купил машину", "поздравляю")],
+    ],
+}
+CONVERSATIONS = [conversation for group in TABLE.values() for conversation in group]
+
+
+def answers(memory, said):
+    """Mellork's answers, as texts, to the lines said in one run over a fresh copy of the memory."""
+    folder = ChatFolder()
+    try:
+        folder.write("CHATDATA.TXT", memory)
+        output = folder.run(crlf("Guest", *said, "bye")).output
+    finally:
+        folder.close()
+    return [line[len(b"Mellork> "):].decode("cp866") for line in output.split(b"\r\n")
+            if line.startswith(b"Mellork> ")]
+
+
+def failures(memory):
+    """The table's conversations whose answers miss their texts: what was said, wanted and got."""
+    def check(conversation):
+        said = [line for line, _ in conversation]
+        wanted = [text for _, text in conversation]
+        got = answers(memory, said)
+        if len(got) == len(wanted) and all(w.lower() in g.lower() for w, g in zip(wanted, got)):
+            return None
+        return list(zip(said, wanted, got))
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        return [failure for failure in pool.map(check, CONVERSATIONS) if failure]
+
+
+def runs(memory):
+    """The runs of a memory, each the bytes from its line --- to the next."""
+    return [b"---\r\n" + run for run in memory.split(b"---\r\n")[1:]]
+
+
+class StarterMemoryTest(unittest.TestCase):
+    def test_every_opener_and_follow_up_is_answered_from_its_run(self):
+        for name, memory in [("starter", STARTER), ("DOS starter", DOS_STARTER)]:
+            with self.subTest(memory=name):
+                self.assertEqual(failures(memory), [])
+
+    def test_a_conversation_learned_first_leaves_every_answer_as_it_was(self):
+        # What was said and answered is appended to the memory, and the first of equal scores wins,
+        # so a learned answer must not come back in place of the meant one.
+        folder = ChatFolder()
+        self.addCleanup(folder.close)
+        folder.write("CHATDATA.TXT", STARTER)
+        said = [line for conversation in CONVERSATIONS[::3] for line, _ in conversation]
+        self.assertEqual(folder.run(crlf("Guest", *said, "bye")).status, 0)
+        self.assertEqual(failures(folder.read("CHATDATA.TXT")), [])
+
+    def test_the_dos_starter_memory_is_whole_runs_of_the_starter_memory_in_their_order(self):
+        remaining = iter(runs(STARTER))
+        chosen = runs(DOS_STARTER)
+        self.assertEqual(chosen[0], runs(STARTER)[0])
+        self.assertTrue(all(run in remaining for run in chosen))
+        self.assertEqual(b"".join(chosen), DOS_STARTER)
