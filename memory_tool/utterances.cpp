@@ -1,0 +1,79 @@
+#include "memory_tool/utterances.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kRunBreak = "---";
+
+}  // namespace
+
+void Utterances::Add(std::string_view utf8, Count sourceLine) {
+  const std::string_view utterance = TrimBlanks(utf8);
+  if (utterance.empty()) {
+    Skip("empty utterances");
+    return;
+  }
+  if (breakPending_) {
+    Put(kRunBreak, sourceLine);
+    linesInRun_ = 0;
+    breakPending_ = false;
+  }
+  if (linesInRun_ == 0) ++runs_;
+  Put(utterance, sourceLine);
+  ++linesInRun_;
+  ++utterances_;
+}
+
+void Utterances::Put(std::string_view line, Count sourceLine) {
+  lines_.append(line);
+  lines_.push_back('\n');
+  sourceLines_.push_back(sourceLine);
+}
+
+void Utterances::Skip(const Text& reason, Count count) {
+  auto found = std::find_if(skipped_.begin(), skipped_.end(), [&](const SkipCount& s) { return s.reason == reason; });
+  if (found == skipped_.end()) skipped_.push_back(SkipCount{reason, count});
+  else found->count += count;
+}
+
+void Utterances::Fail(Count line, const Text& message) {
+  if (Failed()) return;
+  failLine_ = std::max<Count>(line, 1);
+  failMessage_ = message;
+}
+
+Count Utterances::SourceLine(Count line) const {
+  if (line < 1 || sourceLines_.empty()) return 1;
+  return sourceLines_[static_cast<std::size_t>(std::min<Count>(line, static_cast<Count>(sourceLines_.size())) - 1)];
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+void JoinPiece(Text& utterance, std::string_view piece) {
+  piece = TrimBlanks(piece);
+  if (piece.empty()) return;
+  if (!utterance.empty()) utterance.push_back(' ');
+  utterance.append(piece);
+}
+
+List<std::string_view> SplitLines(std::string_view utf8) {
+  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(kByteOrderMark.size());
+  List<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < utf8.size()) {
+    const std::size_t end = utf8.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(utf8.substr(start));
+      break;
+    }
+    lines.push_back(utf8.substr(start, end - start));
+    start = end + (utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
