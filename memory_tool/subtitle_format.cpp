@@ -182,7 +182,9 @@ void ReadWebVtt(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
       i = SkipBlock(lines, i);
       continue;
     }
-    if (line.find("-->") == std::string_view::npos && i + 1 < lines.size()) ++i;  // the cue's name
+    const bool named = line.find("-->") == std::string_view::npos && i + 1 < lines.size() &&
+                       lines[i + 1].find("-->") != std::string_view::npos;
+    if (named) ++i;
     const std::optional<Timing> timing = ParseTiming(lines[i], false);
     if (!timing) {
       out.Fail(static_cast<Count>(i) + 1, "expected a cue timing, such as '00:01.000 --> 00:04.500'");
