@@ -51,7 +51,8 @@ std::optional<std::int64_t> Number(const Json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (!value.is_string()) return std::nullopt;
   const Text& digits = value.get_ref<const Text&>();
-  if (digits.empty() || digits.find_first_not_of("0123456789") != Text::npos || digits.size() > 18) return std::nullopt;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != Text::npos || digits.size() > 18)
+    return std::nullopt;
   return std::stoll(digits);
 }
 
@@ -61,7 +62,8 @@ std::optional<std::int64_t> IsoTime(const Json& value) {
   const Text& iso = value.get_ref<const Text&>();
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char tail = 0;
-  if (std::sscanf(iso.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6) {
+  if (std::sscanf(iso.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
+                  &second, &tail) != 6) {
     return std::nullopt;
   }
   return DaysSinceEpoch(year, month, day) * 86400 + (hour * 60 + minute) * 60 + second;
@@ -90,15 +92,20 @@ Text MessageText(const Json& message, Count line) {
   if (!text.is_array()) throw Fault{line, "a message's \"text\" is neither a string nor a list"};
   Text joined;
   for (const Json& part : text) {
-    if (part.is_string()) joined += part.get_ref<const Text&>();
-    else if (part.is_object() && part.contains("text") && part["text"].is_string()) joined += part["text"].get_ref<const Text&>();
-    else throw Fault{line, "a part of a message's \"text\" is neither a string nor an object with a \"text\""};
+    if (part.is_string())
+      joined += part.get_ref<const Text&>();
+    else if (part.is_object() && part.contains("text") && part["text"].is_string())
+      joined += part["text"].get_ref<const Text&>();
+    else
+      throw Fault{
+          line, "a part of a message's \"text\" is neither a string nor an object with a \"text\""};
   }
   return joined;
 }
 
 bool HasMedia(const Json& message) {
-  for (const char* key : {"media_type", "photo", "file", "sticker_emoji", "poll", "location_information"}) {
+  for (const char* key :
+       {"media_type", "photo", "file", "sticker_emoji", "poll", "location_information"}) {
     if (message.contains(key)) return true;
   }
   return false;
@@ -112,12 +119,14 @@ class ExportReader {
   bool Event(int depth, Json::parse_event_t event, Json& parsed, Count line) {
     using Event = Json::parse_event_t;
     if (depth == 1 && event == Event::key) lastKey_ = parsed.get<Text>();
-    if (depth == 1 && event == Event::array_start) inMessages_ = lastKey_ == "messages", found_ |= inMessages_;
+    if (depth == 1 && event == Event::array_start)
+      inMessages_ = lastKey_ == "messages", found_ |= inMessages_;
     if (depth == 1 && event == Event::array_end) inMessages_ = false;
     if (!inMessages_ || depth != 2) return true;
     if (event == Event::object_start) messageLine_ = line;
     if (event == Event::object_end) Take(parsed);
-    if (event == Event::value && !parsed.is_object()) throw Fault{line, "a message is not an object"};
+    if (event == Event::value && !parsed.is_object())
+      throw Fault{line, "a message is not an object"};
     return event != Event::object_end;
   }
 
@@ -133,9 +142,12 @@ class ExportReader {
       return;
     }
     const Text text = MessageText(message, messageLine_);
-    if (TrimBlanks(text).empty() && HasMedia(message)) out_.Skip("media without text");
-    else if (TrimBlanks(text).empty()) out_.Skip("empty utterances");
-    else messages_.Message(Sender(message), MessageTime(message), text, messageLine_);
+    if (TrimBlanks(text).empty() && HasMedia(message))
+      out_.Skip("media without text");
+    else if (TrimBlanks(text).empty())
+      out_.Skip("empty utterances");
+    else
+      messages_.Message(Sender(message), MessageTime(message), text, messageLine_);
   }
 
   Utterances& out_;
@@ -148,7 +160,8 @@ class ExportReader {
 
 Count LineAt(const Text& text, std::size_t bytes) {
   bytes = std::min(bytes, text.size());
-  return 1 + static_cast<Count>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bytes), '\n'));
+  return 1 + static_cast<Count>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bytes), '\n'));
 }
 
 }  // namespace
@@ -160,17 +173,19 @@ void ReadChatJson(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
   ExportReader reader(gapSeconds, out);
   const char* begin = utf8.data();
   try {
-    const Json top = Json::parse(CountingIterator(begin, &line), CountingIterator(begin + utf8.size(), &line),
-                                 [&](int depth, Json::parse_event_t event, Json& parsed) {
-                                   return reader.Event(depth, event, parsed, line);
-                                 });
+    const Json top =
+        Json::parse(CountingIterator(begin, &line), CountingIterator(begin + utf8.size(), &line),
+                    [&](int depth, Json::parse_event_t event, Json& parsed) {
+                      return reader.Event(depth, event, parsed, line);
+                    });
     if (!top.is_object()) throw Fault{1, "the export is not a JSON object"};
     reader.Finish(line);
   } catch (const Json::parse_error& error) {
     const Text what = error.what();
     const std::size_t reason = what.find(": ", what.find("parse error"));
-    out.Fail(LineAt(utf8, error.byte > 0 ? error.byte - 1 : 0), "not valid JSON" +
-             (reason == Text::npos ? Text() : " (" + what.substr(reason + 2) + ")"));
+    out.Fail(
+        LineAt(utf8, error.byte > 0 ? error.byte - 1 : 0),
+        "not valid JSON" + (reason == Text::npos ? Text() : " (" + what.substr(reason + 2) + ")"));
   } catch (const Json::exception& error) {
     out.Fail(line, Text("unexpected JSON content (") + error.what() + ")");
   } catch (const Fault& fault) {

@@ -1,7 +1,7 @@
 #include "memory_tool/chat_messages.h"
 
-void ChatMessages::Message(const Text& sender, std::optional<std::int64_t> time, std::string_view text,
-                           Count line) {
+void ChatMessages::Message(const Text& sender, std::optional<std::int64_t> time,
+                           std::string_view text, Count line) {
   const bool pause = lastTime_ && time && *time - *lastTime_ > gap_;
   if (time) lastTime_ = time;
   if (pause || sender != sender_) {

@@ -13,7 +13,8 @@ class ChatMessages {
  public:
   ChatMessages(std::int64_t gapSeconds, Utterances& out) : gap_(gapSeconds), out_(out) {}
   // A message's text may hold line feeds; its lines are joined by a blank. Times are in seconds.
-  void Message(const Text& sender, std::optional<std::int64_t> time, std::string_view text, Count line);
+  void Message(const Text& sender, std::optional<std::int64_t> time, std::string_view text,
+               Count line);
   // The last utterance goes out.
   void Finish();
 

@@ -21,7 +21,8 @@ struct Stamp {
   std::size_t textStart = 0;  // where the sender, or the system text, begins
 };
 
-bool Digits(std::string_view line, std::size_t& at, std::size_t least, std::size_t most, unsigned& value) {
+bool Digits(std::string_view line, std::size_t& at, std::size_t least, std::size_t most,
+            unsigned& value) {
   std::size_t n = 0;
   value = 0;
   while (at + n < line.size() && n < most && line[at + n] >= '0' && line[at + n] <= '9') {
@@ -41,7 +42,8 @@ bool Meridiem(std::string_view line, std::size_t& at, unsigned& hour) {
   std::size_t i = at;
   if (!Literal(line, i, " ") && !Literal(line, i, kNarrowBlank)) return false;
   const char letter = i < line.size() ? static_cast<char>(line[i] | 0x20) : 0;
-  if ((letter != 'a' && letter != 'p') || i + 1 >= line.size() || (line[i + 1] | 0x20) != 'm') return false;
+  if ((letter != 'a' && letter != 'p') || i + 1 >= line.size() || (line[i + 1] | 0x20) != 'm')
+    return false;
   if (hour == 0 || hour > 12) return false;
   hour = hour % 12 + (letter == 'p' ? 12 : 0);
   at = i + 2;
@@ -58,12 +60,14 @@ std::optional<Stamp> ParseStamp(std::string_view line) {
   if (!Digits(line, at, 1, 2, stamp.first)) return std::nullopt;
   stamp.slash = Literal(line, at, "/");
   if (!stamp.slash && !Literal(line, at, ".")) return std::nullopt;
-  if (!Digits(line, at, 1, 2, stamp.second) || !Literal(line, at, stamp.slash ? "/" : ".")) return std::nullopt;
+  if (!Digits(line, at, 1, 2, stamp.second) || !Literal(line, at, stamp.slash ? "/" : "."))
+    return std::nullopt;
   const std::size_t yearStart = at;
   if (!Digits(line, at, 2, 4, year) || at - yearStart == 3) return std::nullopt;
   stamp.year = at - yearStart == 2 ? 2000 + year : year;
   if (!Literal(line, at, ", ") && !Literal(line, at, " ")) return std::nullopt;
-  if (!Digits(line, at, 1, 2, hour) || !Literal(line, at, ":") || !Digits(line, at, 2, 2, minute)) return std::nullopt;
+  if (!Digits(line, at, 1, 2, hour) || !Literal(line, at, ":") || !Digits(line, at, 2, 2, minute))
+    return std::nullopt;
   if (Literal(line, at, ":") && !Digits(line, at, 2, 2, second)) return std::nullopt;
   const bool twelveHour = Meridiem(line, at, hour);
   if (!Literal(line, at, bracket ? "] " : " - ")) return std::nullopt;
@@ -80,18 +84,32 @@ bool StampInRange(const Stamp& stamp, bool dayFirst) {
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x | 0x20) == (y | 0x20);
+         });
 }
 
 bool MediaPlaceholder(std::string_view text) {
   static const std::string_view kPlaceholders[] = {
-      "<Media omitted>", "image omitted", "video omitted", "audio omitted", "sticker omitted",
-      "GIF omitted", "document omitted", "Contact card omitted", "This message was deleted",
-      "You deleted this message", "Missed voice call", "Missed video call", "null",
-      "<Без медиафайлов>", "Данное сообщение удалено", "Вы удалили данное сообщение",
+      "<Media omitted>",
+      "image omitted",
+      "video omitted",
+      "audio omitted",
+      "sticker omitted",
+      "GIF omitted",
+      "document omitted",
+      "Contact card omitted",
+      "This message was deleted",
+      "You deleted this message",
+      "Missed voice call",
+      "Missed video call",
+      "null",
+      "<Без медиафайлов>",
+      "Данное сообщение удалено",
+      "Вы удалили данное сообщение",
   };
-  while (text.substr(0, kLeftToRightMark.size()) == kLeftToRightMark) text.remove_prefix(kLeftToRightMark.size());
+  while (text.substr(0, kLeftToRightMark.size()) == kLeftToRightMark)
+    text.remove_prefix(kLeftToRightMark.size());
   if (text.substr(0, 10) == "<attached:") return true;
   return std::any_of(std::begin(kPlaceholders), std::end(kPlaceholders),
                      [&](std::string_view p) { return EqualsIgnoringAsciiCase(text, p); });
@@ -113,7 +131,8 @@ struct DatedLine {
 
 // Slash dates put the day first when some first number is above 12, else the month.
 bool SlashDatesDayFirst(const List<DatedLine>& dated) {
-  return std::any_of(dated.begin(), dated.end(), [](const DatedLine& d) { return d.stamp.slash && d.stamp.first > 12; });
+  return std::any_of(dated.begin(), dated.end(),
+                     [](const DatedLine& d) { return d.stamp.slash && d.stamp.first > 12; });
 }
 
 class MessageBuilder {
@@ -142,8 +161,10 @@ class MessageBuilder {
     if (!open_) return;
     open_ = false;
     const std::string_view text = WithoutEditMark(text_);
-    if (MediaPlaceholder(text)) out_.Skip("placeholders for media");
-    else messages_.Message(sender_, time_, text, line_);
+    if (MediaPlaceholder(text))
+      out_.Skip("placeholders for media");
+    else
+      messages_.Message(sender_, time_, text, line_);
   }
 
  private:
@@ -162,12 +183,15 @@ void ReadChatText(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
   const List<std::string_view> lines = SplitLines(utf8);
   List<DatedLine> dated;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (const std::optional<Stamp> stamp = ParseStamp(lines[i])) dated.push_back(DatedLine{i, *stamp});
+    if (const std::optional<Stamp> stamp = ParseStamp(lines[i]))
+      dated.push_back(DatedLine{i, *stamp});
   }
-  const auto firstText = std::find_if(lines.begin(), lines.end(), [](std::string_view l) { return !TrimBlanks(l).empty(); });
+  const auto firstText = std::find_if(lines.begin(), lines.end(),
+                                      [](std::string_view l) { return !TrimBlanks(l).empty(); });
   const std::size_t first = static_cast<std::size_t>(firstText - lines.begin());
   if (firstText != lines.end() && (dated.empty() || dated.front().index != first)) {
-    out.Fail(static_cast<Count>(first) + 1, "expected a message line such as '[31.12.20, 22:15:03] Name: text'");
+    out.Fail(static_cast<Count>(first) + 1,
+             "expected a message line such as '[31.12.20, 22:15:03] Name: text'");
     return;
   }
   const bool slashDayFirst = SlashDatesDayFirst(dated);
@@ -203,7 +227,8 @@ DatedLineCount CountDatedLines(std::string_view utf8) {
     if (count.lines == 1) count.firstDated = dated;
     count.dated += dated;
     const char first = line.front();
-    count.maybeDated += first == '[' || (first >= '0' && first <= '9') || line.rfind(kLeftToRightMark, 0) == 0;
+    count.maybeDated +=
+        first == '[' || (first >= '0' && first <= '9') || line.rfind(kLeftToRightMark, 0) == 0;
   }
   return count;
 }

@@ -35,9 +35,12 @@ long CyrillicScore(const Text& utf8) {
   Utf8Decoder decoder;
   for (const char c : utf8) {
     char32_t codePoint = 0;
-    if (decoder.Feed(static_cast<unsigned char>(c), codePoint) != Utf8Decoder::Result::CodePoint) continue;
-    if ((codePoint >= 0x430 && codePoint <= 0x44F) || codePoint == 0x451) score += 4;
-    else if ((codePoint >= 0x410 && codePoint <= 0x42F) || codePoint == 0x401) score += 1;
+    if (decoder.Feed(static_cast<unsigned char>(c), codePoint) != Utf8Decoder::Result::CodePoint)
+      continue;
+    if ((codePoint >= 0x430 && codePoint <= 0x44F) || codePoint == 0x451)
+      score += 4;
+    else if ((codePoint >= 0x410 && codePoint <= 0x42F) || codePoint == 0x401)
+      score += 1;
   }
   return score;
 }
@@ -53,8 +56,10 @@ std::optional<TextPlace> FirstInvalidUtf8(std::string_view bytes) {
     const Utf8Decoder::Result result = decoder.Feed(byte, codePoint);
     if (result == Utf8Decoder::Result::Invalid) return place;
     if (result != Utf8Decoder::Result::CodePoint) continue;
-    const bool lineEnd = byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
-    place = lineEnd ? TextPlace{place.line + 1, 1} : TextPlace{place.line, place.column + (byte == '\r' ? 0 : 1)};
+    const bool lineEnd =
+        byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    place = lineEnd ? TextPlace{place.line + 1, 1}
+                    : TextPlace{place.line, place.column + (byte == '\r' ? 0 : 1)};
   }
   if (decoder.Pending()) return place;
   return std::nullopt;
@@ -71,7 +76,8 @@ List<Text> LikelyCharsets(std::string_view bytes) {
     const long score = CyrillicScore(utf8);
     if (score > 0) scored.emplace_back(score, charset);
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   List<Text> names;
   for (std::size_t i = 0; i < scored.size() && i < 3; ++i) names.push_back(scored[i].second);
   return names;
@@ -82,5 +88,6 @@ Text CharsetHint(std::string_view bytes) {
   if (names.empty()) return {};
   Text others;
   for (std::size_t i = 1; i < names.size(); ++i) others += (i == 1 ? " (or " : ", ") + names[i];
-  return "; it may be " + names[0] + (others.empty() ? "" : others + ")") + ": try --encoding " + names[0];
+  return "; it may be " + names[0] + (others.empty() ? "" : others + ")") + ": try --encoding " +
+         names[0];
 }

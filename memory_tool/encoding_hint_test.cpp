@@ -40,7 +40,10 @@ TEST(EncodingHint, FirstInvalidUtf8IsFoundAtItsLineAndColumn) {
     Text bytes;
     Count line, column;
   } cases[] = {
-      {"ab\xFF", 1, 3}, {"a\r\nб\rв\nгд\xD0x", 4, 3}, {"abc\xD0", 1, 4}, {"\xED\xA0\x80", 1, 1},
+      {"ab\xFF", 1, 3},
+      {"a\r\nб\rв\nгд\xD0x", 4, 3},
+      {"abc\xD0", 1, 4},
+      {"\xED\xA0\x80", 1, 1},
   };
   for (const auto& c : cases) {
     const std::optional<TextPlace> place = FirstInvalidUtf8(c.bytes);
@@ -53,12 +56,15 @@ TEST(EncodingHint, FirstInvalidUtf8IsFoundAtItsLineAndColumn) {
 TEST(EncodingHint, ConversionNamesTheFirstUndefinedByteAndUnknownCharsets) {
   Text utf8;
   std::size_t failedAt = 0;
-  EXPECT_EQ(platform::ConvertToUtf8("windows-1251", Encoded(kRussian, "windows-1251"), utf8, failedAt),
-            platform::Conversion::Done);
+  EXPECT_EQ(
+      platform::ConvertToUtf8("windows-1251", Encoded(kRussian, "windows-1251"), utf8, failedAt),
+      platform::Conversion::Done);
   EXPECT_EQ(utf8, kRussian);
-  EXPECT_EQ(platform::ConvertToUtf8("windows-1251", "ab\x98", utf8, failedAt), platform::Conversion::InvalidInput);
+  EXPECT_EQ(platform::ConvertToUtf8("windows-1251", "ab\x98", utf8, failedAt),
+            platform::Conversion::InvalidInput);
   EXPECT_EQ(failedAt, 2u);
-  EXPECT_EQ(platform::ConvertToUtf8("no-such-charset", "ab", utf8, failedAt), platform::Conversion::UnknownCharset);
+  EXPECT_EQ(platform::ConvertToUtf8("no-such-charset", "ab", utf8, failedAt),
+            platform::Conversion::UnknownCharset);
 }
 
 TEST(EncodingHint, TheCharsetTheTextIsInComesFirst) {

@@ -53,7 +53,9 @@ int ExportCommand(const ToolArguments& arguments) {
   const ToolOptions options(arguments, {}, {"--format"});
   options.ExpectOperands(0, 0);
   const Text format = options.Value("--format", "lines");
-  if (format != "lines" && format != "tsv") FailUsage("unknown format '" + format + "' (lines or tsv)");
+  if (format != "lines" && format != "tsv") {
+    FailUsage("unknown format '" + format + "' (lines or tsv)");
+  }
   InputFile file(kMemoryFileName);
   LineReader reader(file);
   if (format == "tsv") return ExportPairs(reader);

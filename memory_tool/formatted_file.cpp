@@ -11,8 +11,12 @@ namespace {
 
 constexpr std::size_t kHeadSize = 1 << 16;
 
-bool IsUtf8Name(const Text& name) { return name == "utf-8" || name == "UTF-8" || name == "utf8" || name == "UTF8"; }
-bool IsCp866Name(const Text& name) { return name == "cp866" || name == "CP866" || name == "ibm866" || name == "IBM866"; }
+bool IsUtf8Name(const Text& name) {
+  return name == "utf-8" || name == "UTF-8" || name == "utf8" || name == "UTF8";
+}
+bool IsCp866Name(const Text& name) {
+  return name == "cp866" || name == "CP866" || name == "ibm866" || name == "IBM866";
+}
 
 Text ReadAll(InputFile& file, Text bytes = {}) {
   const std::size_t start = bytes.size();
@@ -51,7 +55,8 @@ FormattedFile::FormattedFile(const Text& name, const FormatRequest& request) : n
   if (request.format == ImportFormat::Auto) {
     head_.resize(kHeadSize);
     head_.resize(stream_->Fill(head_.data(), head_.size()));
-    detection_ = DetectFormat(name, request.charset.empty() ? head_ : Converted(head_, request.charset));
+    detection_ =
+        DetectFormat(name, request.charset.empty() ? head_ : Converted(head_, request.charset));
   }
   streamedCp866_ = detection_.format == ImportFormat::PlainText && IsCp866Name(request.charset);
   if (detection_.format == ImportFormat::PlainText && (request.charset.empty() || streamedCp866_)) {
@@ -75,8 +80,9 @@ void FormattedFile::ReadWhole(const FormatRequest& request) {
   }
   ReadFormat(detection_.format, utf8, request.gapSeconds, utterances_);
   if (utterances_.Failed()) {
-    FailTool(name_ + ":" + std::to_string(utterances_.FailLine()) + ": " + utterances_.FailMessage() +
-             " (read as " + FormatTitle(detection_.format) + "); nothing imported");
+    FailTool(name_ + ":" + std::to_string(utterances_.FailLine()) + ": " +
+             utterances_.FailMessage() + " (read as " + FormatTitle(detection_.format) +
+             "); nothing imported");
   }
   whole_ = utterances_.Lines();
   fromReader_ = true;
@@ -86,7 +92,8 @@ void FormattedFile::ReadWhole(const FormatRequest& request) {
 Text FormattedFile::Converted(const Text& bytes, const Text& charset) const {
   Text utf8;
   std::size_t failedAt = 0;
-  if (platform::ConvertToUtf8(charset, bytes, utf8, failedAt) == platform::Conversion::InvalidInput) {
+  if (platform::ConvertToUtf8(charset, bytes, utf8, failedAt) ==
+      platform::Conversion::InvalidInput) {
     const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(failedAt);
     const Count line = 1 + static_cast<Count>(std::count(bytes.begin(), end, '\n'));
     FailTool(name_ + ":" + std::to_string(line) + ": a byte that " + charset +
@@ -103,7 +110,9 @@ std::size_t FormattedFile::Fill(char* buffer, std::size_t capacity) {
   return got;
 }
 
-SourceEncoding FormattedFile::Encoding() const { return streamedCp866_ ? SourceEncoding::Cp866 : SourceEncoding::Utf8; }
+SourceEncoding FormattedFile::Encoding() const {
+  return streamedCp866_ ? SourceEncoding::Cp866 : SourceEncoding::Utf8;
+}
 
 Text FormattedFile::Place(Count line, Count column) const {
   if (!fromReader_) return std::to_string(line) + ":" + std::to_string(column);
@@ -117,7 +126,9 @@ Text FormattedFile::CharsetHint() const {
   return ::CharsetHint(head);
 }
 
-Count FormattedFile::RunBreaks() const { return fromReader_ ? utterances_.Runs() - (utterances_.Runs() > 0) : 0; }
+Count FormattedFile::RunBreaks() const {
+  return fromReader_ ? utterances_.Runs() - (utterances_.Runs() > 0) : 0;
+}
 
 Text FormattedFile::Report(Count lines) const {
   Text report = name_ + ": " + FormatTitle(detection_.format);
@@ -125,7 +136,8 @@ Text FormattedFile::Report(Count lines) const {
   report += ", " + Counted(lines, "line", "lines");
   Text skipped;
   for (const SkipCount& skip : utterances_.Skipped()) {
-    skipped += (skipped.empty() ? "; skipped " : ", ") + skip.reason + ": " + std::to_string(skip.count);
+    skipped +=
+        (skipped.empty() ? "; skipped " : ", ") + skip.reason + ": " + std::to_string(skip.count);
   }
   if (!detection_.why.empty()) report += " (" + detection_.why + ")";
   return report + skipped;

@@ -59,7 +59,8 @@ class Checking : public ImportLines {
   void Refused(const RefusedCharacter& refused) override {
     const bool invalid = refused.why.rfind("invalid UTF-8", 0) == 0;
     FailTool(name_ + ":" + file_.Place(refused.line, refused.column) + ": " + refused.why +
-             (invalid ? file_.CharsetHint() : "") + "; nothing imported (--replace writes '?' for it)");
+             (invalid ? file_.CharsetHint() : "") +
+             "; nothing imported (--replace writes '?' for it)");
   }
   Count lines = 0;
 
@@ -86,7 +87,8 @@ class Appending : public ImportLines {
   MemoryAppender& memory_;
 };
 
-void Decode(FormattedFile& file, const ImportRequest& request, ImportLines& lines, ProgressBar& progress) {
+void Decode(FormattedFile& file, const ImportRequest& request, ImportLines& lines,
+            ProgressBar& progress) {
   ImportDecoder decoder(file.Encoding(), request.replace, lines);
   Text buffer(kReadSize, '\0');
   for (;;) {

@@ -30,7 +30,8 @@ const FormatEntry kFormats[] = {
 // are dated messages (the rest continue them), and nearly all the lines that could open with a
 // date do: a plain text with a date here and there stays plain text.
 bool ChatExport(const DatedLineCount& count) {
-  return count.firstDated && count.dated * 2 >= count.lines && count.dated * 10 >= count.maybeDated * 9;
+  return count.firstDated && count.dated * 2 >= count.lines &&
+         count.dated * 10 >= count.maybeDated * 9;
 }
 
 Text DatedShare(const DatedLineCount& count) {
@@ -91,7 +92,8 @@ Text FormatTitle(ImportFormat format) {
 Detection DetectFormat(const Text& fileName, std::string_view head) {
   const Text extension = LowerExtension(fileName);
   for (const FormatEntry& entry : kFormats) {
-    if (entry.format != ImportFormat::PlainText && !extension.empty() && extension == entry.extension) {
+    if (entry.format != ImportFormat::PlainText && !extension.empty() &&
+        extension == entry.extension) {
       return {entry.format, ""};
     }
   }
@@ -100,20 +102,28 @@ Detection DetectFormat(const Text& fileName, std::string_view head) {
     return {ImportFormat::ChatText, DatedShare(dated) + "; --format text reads it as plain text"};
   }
   Detection text{ImportFormat::PlainText, ""};
-  if (dated.firstDated) text.why = DatedShare(dated) + "; --format chat reads it as a messenger's export";
+  if (dated.firstDated)
+    text.why = DatedShare(dated) + "; --format chat reads it as a messenger's export";
   return extension == ".txt" ? text : ByContent(head, text);
 }
 
 void ReadFormat(ImportFormat format, const Text& utf8, std::optional<std::int64_t> gapSeconds,
                 Utterances& out) {
   switch (format) {
-    case ImportFormat::SubRip: return ReadSubRip(utf8, gapSeconds.value_or(kSubtitleGapSeconds), out);
-    case ImportFormat::WebVtt: return ReadWebVtt(utf8, gapSeconds.value_or(kSubtitleGapSeconds), out);
-    case ImportFormat::ChatText: return ReadChatText(utf8, gapSeconds.value_or(kChatGapSeconds), out);
-    case ImportFormat::ChatJson: return ReadChatJson(utf8, gapSeconds.value_or(kChatGapSeconds), out);
-    case ImportFormat::Csv: return ReadCsv(utf8, out);
-    case ImportFormat::Tsv: return ReadTsv(utf8, out);
+    case ImportFormat::SubRip:
+      return ReadSubRip(utf8, gapSeconds.value_or(kSubtitleGapSeconds), out);
+    case ImportFormat::WebVtt:
+      return ReadWebVtt(utf8, gapSeconds.value_or(kSubtitleGapSeconds), out);
+    case ImportFormat::ChatText:
+      return ReadChatText(utf8, gapSeconds.value_or(kChatGapSeconds), out);
+    case ImportFormat::ChatJson:
+      return ReadChatJson(utf8, gapSeconds.value_or(kChatGapSeconds), out);
+    case ImportFormat::Csv:
+      return ReadCsv(utf8, out);
+    case ImportFormat::Tsv:
+      return ReadTsv(utf8, out);
     case ImportFormat::Auto:
-    case ImportFormat::PlainText: break;
+    case ImportFormat::PlainText:
+      break;
   }
 }

@@ -16,7 +16,8 @@ struct Timing {
 bool TakeDigits(std::string_view& in, std::size_t least, std::size_t most, Millis& value) {
   std::size_t n = 0;
   value = 0;
-  while (n < in.size() && n < most && in[n] >= '0' && in[n] <= '9') value = value * 10 + (in[n++] - '0');
+  while (n < in.size() && n < most && in[n] >= '0' && in[n] <= '9')
+    value = value * 10 + (in[n++] - '0');
   if (n < least) return false;
   in.remove_prefix(n);
   return true;
@@ -31,7 +32,8 @@ bool TakeChar(std::string_view& in, char c) {
 // [H:]MM:SS followed by ',' or '.' and milliseconds; hours are required in SubRip.
 bool TakeClock(std::string_view& in, bool hoursRequired, Millis& millis) {
   Millis first = 0, second = 0, third = 0, fraction = 0;
-  if (!TakeDigits(in, 1, 3, first) || !TakeChar(in, ':') || !TakeDigits(in, 2, 2, second)) return false;
+  if (!TakeDigits(in, 1, 9, first) || !TakeChar(in, ':') || !TakeDigits(in, 2, 2, second))
+    return false;
   const bool withHours = TakeChar(in, ':');
   if (withHours && !TakeDigits(in, 2, 2, third)) return false;
   if (hoursRequired && !withHours) return false;
@@ -68,14 +70,18 @@ class CueReader {
   CueReader(std::int64_t gapSeconds, Utterances& out) : gap_(gapSeconds * 1000), out_(out) {}
 
   // The cue's text lines run from lines[first] to the next blank line; returns the line after.
-  std::size_t Cue(const List<std::string_view>& lines, std::size_t first, Timing timing, bool entities) {
+  std::size_t Cue(const List<std::string_view>& lines, std::size_t first, Timing timing,
+                  bool entities) {
     Text text;
     std::size_t i = first;
-    for (; i < lines.size() && !TrimBlanks(lines[i]).empty(); ++i) JoinPiece(text, CleanCueLine(lines[i], entities));
+    for (; i < lines.size() && !TrimBlanks(lines[i]).empty(); ++i)
+      JoinPiece(text, CleanCueLine(lines[i], entities));
     if (lastEnd_ && timing.start - *lastEnd_ > gap_) out_.BreakRun();
     lastEnd_ = timing.end;
-    if (text.empty()) out_.Skip("cues without text");
-    else out_.Add(text, static_cast<Count>(first) + 1);
+    if (text.empty())
+      out_.Skip("cues without text");
+    else
+      out_.Add(text, static_cast<Count>(first) + 1);
     return i;
   }
 
@@ -99,17 +105,20 @@ void DropTags(Text& text) {
   Text kept;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool tag = text[i] == '<' && text.find('>', i) != Text::npos;
-    const bool brace = text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\' && text.find('}', i) != Text::npos;
-    if (tag || brace) i = text.find(tag ? '>' : '}', i);
-    else kept.push_back(text[i]);
+    const bool brace = text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\' &&
+                       text.find('}', i) != Text::npos;
+    if (tag || brace)
+      i = text.find(tag ? '>' : '}', i);
+    else
+      kept.push_back(text[i]);
   }
   text.swap(kept);
 }
 
 void DecodeEntities(Text& text) {
   static const std::pair<std::string_view, std::string_view> kEntities[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
-      {"&nbsp;", " "}, {"&lrm;", ""}, {"&rlm;", ""},
+      {"&amp;", "&"},  {"&lt;", "<"},   {"&gt;", ">"}, {"&quot;", "\""},
+      {"&apos;", "'"}, {"&nbsp;", " "}, {"&lrm;", ""}, {"&rlm;", ""},
   };
   Text decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -156,8 +165,9 @@ void ReadSubRip(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
     if (AllDigits(lines[i]) && i + 1 < lines.size() && ParseTiming(lines[i + 1], true)) ++i;
     const std::optional<Timing> timing = ParseTiming(lines[i], true);
     if (!timing) {
-      out.Fail(static_cast<Count>(i) + 1, "expected a cue's number or its timing, such as "
-                                          "'00:01:02,003 --> 00:01:04,500'");
+      out.Fail(static_cast<Count>(i) + 1,
+               "expected a cue's number or its timing, such as "
+               "'00:01:02,003 --> 00:01:04,500'");
       return;
     }
     i = cues.Cue(lines, i + 1, *timing, false);
@@ -178,7 +188,8 @@ void ReadWebVtt(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
       ++i;
       continue;
     }
-    if (StartsWithWord(line, "NOTE") || StartsWithWord(line, "STYLE") || StartsWithWord(line, "REGION")) {
+    if (StartsWithWord(line, "NOTE") || StartsWithWord(line, "STYLE") ||
+        StartsWithWord(line, "REGION")) {
       i = SkipBlock(lines, i);
       continue;
     }
@@ -187,7 +198,8 @@ void ReadWebVtt(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
     if (named) ++i;
     const std::optional<Timing> timing = ParseTiming(lines[i], false);
     if (!timing) {
-      out.Fail(static_cast<Count>(i) + 1, "expected a cue timing, such as '00:01.000 --> 00:04.500'");
+      out.Fail(static_cast<Count>(i) + 1,
+               "expected a cue timing, such as '00:01.000 --> 00:04.500'");
       return;
     }
     i = cues.Cue(lines, i + 1, *timing, true);

@@ -14,9 +14,9 @@ Text AsciiLower(std::string_view text) {
 
 bool ColumnName(std::string_view cell) {
   static const std::string_view kNames[] = {
-      "q", "a", "question", "answer", "prompt", "response", "reply", "input", "output", "query",
-      "user", "bot", "message", "text", "context", "utterance", "вопрос", "ответ", "Вопрос", "Ответ",
-      "реплика", "Реплика", "запрос", "Запрос",
+      "q",      "a",     "question", "answer", "prompt",  "response", "reply",   "input",
+      "output", "query", "user",     "bot",    "message", "text",     "context", "utterance",
+      "вопрос", "ответ", "Вопрос",   "Ответ",  "реплика", "Реплика",  "запрос",  "Запрос",
   };
   const Text name = AsciiLower(TrimBlanks(cell));
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
@@ -41,8 +41,9 @@ class Rows {
       return true;
     }
     if (cells.size() != 2) {
-      out_.Fail(line, "a row of " + std::to_string(cells.size()) + " cells; the table has two columns, "
-                      "the prompt and the answer");
+      out_.Fail(line, "a row of " + std::to_string(cells.size()) +
+                          " cells; the table has two columns, "
+                          "the prompt and the answer");
       return false;
     }
     if (first && ColumnName(cells[0]) && ColumnName(cells[1])) {
@@ -67,14 +68,16 @@ class Rows {
 };
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   return text;
 }
 
 // RFC 4180 with LF, CR LF or CR as the row end; a file may end with or without one.
 class CsvParser {
  public:
-  CsvParser(std::string_view text, Utterances& out) : text_(WithoutByteOrderMark(text)), out_(out), rows_(out) {}
+  CsvParser(std::string_view text, Utterances& out)
+      : text_(WithoutByteOrderMark(text)), out_(out), rows_(out) {}
 
   void Parse() {
     while (at_ < text_.size()) {
@@ -92,9 +95,12 @@ class CsvParser {
       }
       if (at_ >= text_.size() || LineEndAt()) break;
       const char c = text_[at_++];
-      if (c == ',') cells.emplace_back();
-      else if (c == '"') return Fault(line_, "a quote inside a cell that does not begin with one");
-      else cells.back().push_back(c);
+      if (c == ',')
+        cells.emplace_back();
+      else if (c == '"')
+        return Fault(line_, "a quote inside a cell that does not begin with one");
+      else
+        cells.back().push_back(c);
     }
     SkipLineEnd();
     return rows_.Row(cells, rowLine);
@@ -113,12 +119,14 @@ class CsvParser {
         ++at_;
         break;
       } else {
-        if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n'))) ++line_;
+        if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n')))
+          ++line_;
         cell.push_back(c);
         ++at_;
       }
     }
-    if (at_ < text_.size() && text_[at_] != ',' && !LineEndAt()) return Fault(line_, "text after a closing quote");
+    if (at_ < text_.size() && text_[at_] != ',' && !LineEndAt())
+      return Fault(line_, "text after a closing quote");
     return true;
   }
 
@@ -152,8 +160,10 @@ void ReadTsv(const Text& utf8, Utterances& out) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     List<Text> cells(1);
     for (const char c : lines[i]) {
-      if (c == '\t') cells.emplace_back();
-      else cells.back().push_back(c);
+      if (c == '\t')
+        cells.emplace_back();
+      else
+        cells.back().push_back(c);
     }
     if (!rows.Row(cells, static_cast<Count>(i) + 1)) return;
   }

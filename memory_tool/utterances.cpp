@@ -33,9 +33,12 @@ void Utterances::Put(std::string_view line, Count sourceLine) {
 }
 
 void Utterances::Skip(const Text& reason, Count count) {
-  auto found = std::find_if(skipped_.begin(), skipped_.end(), [&](const SkipCount& s) { return s.reason == reason; });
-  if (found == skipped_.end()) skipped_.push_back(SkipCount{reason, count});
-  else found->count += count;
+  auto found = std::find_if(skipped_.begin(), skipped_.end(),
+                            [&](const SkipCount& s) { return s.reason == reason; });
+  if (found == skipped_.end())
+    skipped_.push_back(SkipCount{reason, count});
+  else
+    found->count += count;
 }
 
 void Utterances::Fail(Count line, const Text& message) {
@@ -46,7 +49,8 @@ void Utterances::Fail(Count line, const Text& message) {
 
 Count Utterances::SourceLine(Count line) const {
   if (line < 1 || sourceLines_.empty()) return 1;
-  return sourceLines_[static_cast<std::size_t>(std::min<Count>(line, static_cast<Count>(sourceLines_.size())) - 1)];
+  return sourceLines_[static_cast<std::size_t>(
+      std::min<Count>(line, static_cast<Count>(sourceLines_.size())) - 1)];
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -63,7 +67,8 @@ void JoinPiece(Text& utterance, std::string_view piece) {
 }
 
 List<std::string_view> SplitLines(std::string_view utf8) {
-  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(kByteOrderMark.size());
+  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    utf8.remove_prefix(kByteOrderMark.size());
   List<std::string_view> lines;
   std::size_t start = 0;
   while (start < utf8.size()) {

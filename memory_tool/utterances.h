@@ -1,6 +1,6 @@
-// What the reader of an import format gives for one file: its utterances in runs, as the UTF-8 lines
-// that plain-text import takes ("---" between runs), the line of the file each came from, and what
-// was left out, by reason. A reader stops at the first fault of the file and names its line.
+// What the reader of an import format gives for one file: its utterances in runs, as the UTF-8
+// lines that plain-text import takes ("---" between runs), the line of the file each came from, and
+// what was left out, by reason. A reader stops at the first fault of the file and names its line.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@ enum class Conversion { Done, UnknownCharset, InvalidInput };
 
 // On InvalidInput, failedAt is the offset of the first byte the character set gives no meaning;
 // a sequence cut off by the end of the input is dropped.
-Conversion ConvertToUtf8(const Text& charset, std::string_view bytes, Text& utf8, std::size_t& failedAt);
+Conversion ConvertToUtf8(const Text& charset, std::string_view bytes, Text& utf8,
+                         std::size_t& failedAt);
 
 }  // namespace platform

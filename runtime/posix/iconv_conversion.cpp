@@ -6,7 +6,8 @@
 
 namespace platform {
 
-Conversion ConvertToUtf8(const Text& charset, std::string_view bytes, Text& utf8, std::size_t& failedAt) {
+Conversion ConvertToUtf8(const Text& charset, std::string_view bytes, Text& utf8,
+                         std::size_t& failedAt) {
   const iconv_t converter = iconv_open("UTF-8", charset.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return Conversion::UnknownCharset;
   utf8.assign(bytes.size() * 2 + 16, '\0');

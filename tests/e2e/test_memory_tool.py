@@ -130,7 +130,8 @@ class ImportTest(ToolTest):
         self.folder.write("good.txt", b"fine\n")
         self.assertFails(self.folder.tool("import", "good.txt", "missing.txt"), "missing.txt: no such file")
         self.assertFails(self.folder.tool("import"), "missing operand")
-        self.assertFails(self.folder.tool("import", "--encoding", "no-such-set", "good.txt"), "unknown encoding 'no-such-set'")
+        self.assertFails(self.folder.tool("import", "--encoding", "no-such-set", "good.txt"),
+                         "unknown encoding 'no-such-set'")
         self.assertEqual(self.memory(), crlf("---", "old"))
         folder = ToolFolder()
         self.addCleanup(folder.close)
