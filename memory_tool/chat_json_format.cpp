@@ -92,8 +92,7 @@ Text MessageText(const Json& message, Count line) {
   if (!text.is_array()) throw Fault{line, "a message's \"text\" is neither a string nor a list"};
   Text joined;
   for (const Json& part : text) {
-    if (part.is_string())
-      joined += part.get_ref<const Text&>();
+    if (part.is_string()) joined += part.get_ref<const Text&>();
     else if (part.is_object() && part.contains("text") && part["text"].is_string())
       joined += part["text"].get_ref<const Text&>();
     else
@@ -142,12 +141,9 @@ class ExportReader {
       return;
     }
     const Text text = MessageText(message, messageLine_);
-    if (TrimBlanks(text).empty() && HasMedia(message))
-      out_.Skip("media without text");
-    else if (TrimBlanks(text).empty())
-      out_.Skip("empty utterances");
-    else
-      messages_.Message(Sender(message), MessageTime(message), text, messageLine_);
+    if (TrimBlanks(text).empty() && HasMedia(message)) out_.Skip("media without text");
+    else if (TrimBlanks(text).empty()) out_.Skip("empty utterances");
+    else messages_.Message(Sender(message), MessageTime(message), text, messageLine_);
   }
 
   Utterances& out_;

@@ -161,10 +161,8 @@ class MessageBuilder {
     if (!open_) return;
     open_ = false;
     const std::string_view text = WithoutEditMark(text_);
-    if (MediaPlaceholder(text))
-      out_.Skip("placeholders for media");
-    else
-      messages_.Message(sender_, time_, text, line_);
+    if (MediaPlaceholder(text)) out_.Skip("placeholders for media");
+    else messages_.Message(sender_, time_, text, line_);
   }
 
  private:

@@ -114,9 +114,10 @@ TEST(ChatJsonFormat, MessagesServiceMessagesMediaAndFaults) {
   {"id": 4, "type": "message", "date": "1970-01-01T00:18:00", "from_id": "user2",
    "photo": "a.jpg", "text": ""},
   {"id": 5, "type": "message", "date": "1970-01-01T00:18:20", "from_id": "user2", "text": "Ответ"},
-  {"id": 6, "type": "message", "date_unixtime": 4701, "from_id": 7, "text": "Later"}
+  {"id": 6, "type": "message", "date_unixtime": 4701, "from_id": 7, "text": "Later"},
+  {"id": 7, "type": "message", "date_unixtime": 4702, "from_id": 7, "text": " "}
 ]})",
-       "Hi and more lines\nОтвет\n---\nLater\n", "service messages:1, media without text:1"},
+       "Hi and more lines\nОтвет\n---\nLater\n", "service messages:1, media without text:1, empty utterances:1"},
       {"a syntax error names its line", json,
        "{\"messages\": [\n {\"text\": \"a\"},\n {\"text\": \"b\"\n]}", "", "", 4},
       {"a text of the wrong kind names its message's line", json,
@@ -170,6 +171,9 @@ TEST(ImportFormat, ChosenByExtensionThenByContent) {
       {"noext", "WEBVTT\n", ImportFormat::WebVtt},
       {"export", "  {\"messages\": []}", ImportFormat::ChatJson},
       {"lines.log", "Hello\nHi\n", ImportFormat::PlainText},
+      {"numbered.txt",
+       "[31.12.20, 22:15:03] Anna: Hi\n[31.12.20, 22:15:09] Bob: Hello\n1. one\n2. two\n",
+       ImportFormat::PlainText},
   };
   for (const auto& c : cases) {
     const Detection detection = DetectFormat(c.file, c.head);
