@@ -50,6 +50,10 @@ std::optional<TextPlace> FirstInvalidUtf8(std::string_view bytes) {
   Utf8Decoder decoder;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte < 0x80 && !decoder.Pending()) {  // the common case, at once
+      ++place.column;
+      continue;
+    }
     char32_t codePoint = 0;
     const Utf8Decoder::Result result = decoder.Feed(byte, codePoint);
     if (result == Utf8Decoder::Result::Invalid) return place;

@@ -100,6 +100,7 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
 }
 
 void DropTags(Text& text) {
+  if (text.find('<') == Text::npos && text.find('{') == Text::npos) return;
   Text kept;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool tag = text[i] == '<' && text.find('>', i) != Text::npos;
@@ -116,10 +117,12 @@ void DecodeEntities(Text& text) {
       {"&amp;", "&"},  {"&lt;", "<"},   {"&gt;", ">"}, {"&quot;", "\""},
       {"&apos;", "'"}, {"&nbsp;", " "}, {"&lrm;", ""}, {"&rlm;", ""},
   };
+  if (text.find('&') == Text::npos) return;
   Text decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
     bool replaced = false;
     for (const auto& [entity, meaning] : kEntities) {
+      if (text[i] != '&') break;
       if (text.compare(i, entity.size(), entity) != 0) continue;
       decoded.append(meaning);
       i += entity.size() - 1;

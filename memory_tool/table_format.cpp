@@ -24,6 +24,9 @@ bool ColumnName(std::string_view cell) {
 
 // A cell may hold line ends (quoted in a .csv); its lines are joined by a blank.
 Text OneLine(std::string_view cell) {
+  const bool oneLine =
+      cell.find('\n') == std::string_view::npos && cell.find('\r') == std::string_view::npos;
+  if (oneLine) return Text(TrimBlanks(cell));
   Text line;
   for (std::string_view piece : SplitLines(cell)) JoinPiece(line, piece);
   return line;

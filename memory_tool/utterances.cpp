@@ -65,18 +65,17 @@ void JoinPiece(Text& utterance, std::string_view piece) {
 }
 
 List<std::string_view> SplitLines(std::string_view utf8) {
-  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     utf8.remove_prefix(kByteOrderMark.size());
+  }
   List<std::string_view> lines;
   std::size_t start = 0;
-  while (start < utf8.size()) {
-    const std::size_t end = utf8.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(utf8.substr(start));
-      break;
-    }
-    lines.push_back(utf8.substr(start, end - start));
-    start = end + (utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? 2 : 1);
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] != '\r' && utf8[i] != '\n') continue;
+    lines.push_back(utf8.substr(start, i - start));
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  if (start < utf8.size()) lines.push_back(utf8.substr(start));
   return lines;
 }
