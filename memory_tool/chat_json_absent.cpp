@@ -1,4 +1,5 @@
-// The toolkit built without the JSON library: the format is known but cannot be read.
+// The toolkit built without the JSON library: the format is known but cannot be read; import
+// says so before it would read a file.
 #include "memory_tool/chat_json_format.h"
 
 bool JsonSupported() { return false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory_tool/chat_json_format.h"
 #include "memory_tool/encoding_hint.h"
 #include "memory_tool/tool_exit.h"
 #include "runtime/charset_conversion.h"
@@ -77,6 +78,9 @@ void FormattedFile::ReadWhole(const FormatRequest& request) {
   if (detection_.format == ImportFormat::PlainText) {
     whole_ = std::move(utf8);
     return;
+  }
+  if (detection_.format == ImportFormat::ChatJson && !JsonSupported()) {
+    FailTool(name_ + ": this mellork-memory was built without JSON support; nothing imported");
   }
   ReadFormat(detection_.format, utf8, request.gapSeconds, utterances_);
   if (utterances_.Failed()) {

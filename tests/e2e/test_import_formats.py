@@ -8,6 +8,7 @@ from test_memory_tool import ToolFolder, ToolTest
 
 FIXTURES = SOURCE / "tests" / "e2e" / "import_formats"
 OLD = crlf("---", "old")
+NO_JSON = "built without JSON support"  # the JSON library is optional; the test command installs it
 
 
 def fixture(name):
@@ -43,6 +44,8 @@ class FixtureTest(ToolTest):
                 self.addCleanup(folder.close)
                 folder.write(name, fixture(name))
                 status, out, errors = folder.tool("import", *options, name)
+                if NO_JSON in errors:
+                    self.skipTest(NO_JSON)
                 self.assertEqual(status, 0, errors)
                 self.assertEqual(folder.read("CHATDATA.TXT"), expected_memory(name))
                 self.assertIn(report, out)
@@ -78,7 +81,10 @@ class FixtureTest(ToolTest):
 
 class FaultTest(ToolTest):
     def assertRefused(self, files, options, message):
-        self.assertFails(self.folder.tool("import", *options, *files), message, "nothing imported")
+        result = self.folder.tool("import", *options, *files)
+        if NO_JSON in result[2]:
+            self.skipTest(NO_JSON)
+        self.assertFails(result, message, "nothing imported")
         self.assertEqual(self.memory(), OLD)
 
     def test_a_malformed_file_of_each_format_is_refused_at_its_line_and_nothing_is_written(self):
