@@ -21,7 +21,7 @@ struct Detection {
 };
 // The extension decides, except that a .txt file, or one without a known extension, is taken for
 // a messenger's export only when nearly all of its first lines are dated messages, and a file
-// without a known extension for subtitles or JSON by its beginning.
+// without a known extension for subtitles or a JSON chat export by its beginning.
 Detection DetectFormat(const Text& fileName, std::string_view head);
 
 // The gap of a run break in seconds; without one, each format's own. Plain text is not read

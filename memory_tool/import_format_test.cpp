@@ -171,6 +171,7 @@ TEST(ImportFormat, ChosenByExtensionThenByContent) {
       {"noext", "WEBVTT\n", ImportFormat::WebVtt},
       {"export", "  {\"messages\": []}", ImportFormat::ChatJson},
       {"lines.log", "Hello\nHi\n", ImportFormat::PlainText},
+      {"braces", "{Hello}\n{Hi}\n", ImportFormat::PlainText},
       {"numbered.txt",
        "[31.12.20, 22:15:03] Anna: Hi\n[31.12.20, 22:15:09] Bob: Hello\n1. one\n2. two\n",
        ImportFormat::PlainText},
