@@ -81,9 +81,10 @@ TEST(ChatTextFormat, MessagesOfOneSenderJoinAndNamesDatesAndSystemLinesStayOut) 
       {"bracketed, with seconds; a message over lines; media and system lines", kChat,
        "[31.12.20, 22:15:03] Anna: Hi\n[31.12.20, 22:15:09] Anna: are you there?\nsecond line\n"
        "[31.12.20, 22:16:00] Bob: <Media omitted>\n[31.12.20, 22:16:30] Bob: Yes: here\n"
-       "[31.12.20, 22:17:00] Bob added Carol\n[31.12.20, 22:18:00] Carol: Привет\n",
+       "[31.12.20, 22:17:00] Bob added Carol\n[31.12.20, 22:17:30] Friends: \xE2\x80\x8E" "Bob added you\n"
+       "[31.12.20, 22:18:00] Carol: Привет\n",
        "Hi are you there? second line\nYes: here\nПривет\n",
-       "placeholders for media:1, system lines:1"},
+       "placeholders for media:1, system lines:2"},
       {"dash form; a pause of an hour keeps the run, of more than an hour breaks it", kChat,
        "31.12.20, 22:15 - Anna: Hi\n31.12.20, 23:15 - Bob: Hello\n01.01.21, 00:16 - Anna: Late\n"
        "01.01.21, 00:17 - Anna: \xE2\x80\x8Eimage omitted\n01.01.21, 00:18 - Bob: ok <This message "
