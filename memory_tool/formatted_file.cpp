@@ -68,9 +68,12 @@ FormattedFile::FormattedFile(const Text& name, const FormatRequest& request) : n
 }
 
 void FormattedFile::ReadWhole(const FormatRequest& request) {
-  const Text bytes = ReadAll(*stream_, std::move(head_));
+  if (detection_.format == ImportFormat::ChatJson && !JsonSupported()) {
+    FailTool(name_ + ": this mellork-memory was built without JSON support; nothing imported");
+  }
+  Text bytes = ReadAll(*stream_, std::move(head_));
   stream_.reset();
-  Text utf8 = request.charset.empty() ? bytes : Converted(bytes, request.charset);
+  Text utf8 = request.charset.empty() ? std::move(bytes) : Converted(bytes, request.charset);
   if (const std::optional<TextPlace> bad = FirstInvalidUtf8(utf8)) {
     FailTool(name_ + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) +
              ": invalid UTF-8" + ::CharsetHint(utf8) + "; nothing imported");
@@ -79,16 +82,12 @@ void FormattedFile::ReadWhole(const FormatRequest& request) {
     whole_ = std::move(utf8);
     return;
   }
-  if (detection_.format == ImportFormat::ChatJson && !JsonSupported()) {
-    FailTool(name_ + ": this mellork-memory was built without JSON support; nothing imported");
-  }
   ReadFormat(detection_.format, utf8, request.gapSeconds, utterances_);
   if (utterances_.Failed()) {
     FailTool(name_ + ":" + std::to_string(utterances_.FailLine()) + ": " +
              utterances_.FailMessage() + " (read as " + FormatTitle(detection_.format) +
              "); nothing imported");
   }
-  whole_ = utterances_.Lines();
   fromReader_ = true;
 }
 
@@ -108,8 +107,9 @@ Text FormattedFile::Converted(const Text& bytes, const Text& charset) const {
 
 std::size_t FormattedFile::Fill(char* buffer, std::size_t capacity) {
   if (stream_) return stream_->Fill(buffer, capacity);
-  const std::size_t got = std::min(capacity, whole_.size() - served_);
-  std::memcpy(buffer, whole_.data() + served_, got);
+  const Text& whole = fromReader_ ? utterances_.Lines() : whole_;
+  const std::size_t got = std::min(capacity, whole.size() - served_);
+  std::memcpy(buffer, whole.data() + served_, got);
   served_ += got;
   return got;
 }
