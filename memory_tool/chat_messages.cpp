@@ -4,7 +4,7 @@ void ChatMessages::Message(const Text& sender, std::optional<std::int64_t> time,
                            std::string_view text, Count line) {
   const bool pause = lastTime_ && time && *time - *lastTime_ > gap_;
   if (time) lastTime_ = time;
-  if (pause || sender != sender_) {
+  if (pause || sender != sender_ || utterance_.empty()) {
     Finish();
     if (pause) out_.BreakRun();
     sender_ = sender;

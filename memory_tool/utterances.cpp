@@ -15,6 +15,10 @@ void Utterances::Add(std::string_view utf8, Count sourceLine) {
     Skip("empty utterances");
     return;
   }
+  if (utterance == kRunBreak) {  // it would read as a break between runs
+    Skip("lines '---'");
+    return;
+  }
   if (breakPending_) {
     Put(kRunBreak, sourceLine);
     linesInRun_ = 0;

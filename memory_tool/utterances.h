@@ -17,7 +17,7 @@ class Utterances {
  public:
   // The next utterance opens a new run, unless the current run is still empty.
   void BreakRun() { breakPending_ = linesInRun_ > 0; }
-  // Blanks at both ends go; an empty utterance is counted as skipped.
+  // Blanks at both ends go; an empty utterance, and one that reads as a run break, is skipped.
   void Add(std::string_view utf8, Count sourceLine);
   void Skip(const Text& reason, Count count = 1);
   // Only the first fault is kept.
