@@ -61,7 +61,6 @@ FormattedFile::FormattedFile(const Text& name, const FormatRequest& request) : n
   }
   streamedCp866_ = detection_.format == ImportFormat::PlainText && IsCp866Name(request.charset);
   if (detection_.format == ImportFormat::PlainText && (request.charset.empty() || streamedCp866_)) {
-    if (!head_.empty()) stream_ = std::make_unique<InputFile>(name);
     return;
   }
   ReadWhole(request);
@@ -105,9 +104,10 @@ Text FormattedFile::Converted(const Text& bytes, const Text& charset) const {
   return utf8;
 }
 
+// A streamed file gives the bytes read for the choice of format first.
 std::size_t FormattedFile::Fill(char* buffer, std::size_t capacity) {
-  if (stream_) return stream_->Fill(buffer, capacity);
-  const Text& whole = fromReader_ ? utterances_.Lines() : whole_;
+  if (stream_ && served_ == head_.size()) return stream_->Fill(buffer, capacity);
+  const Text& whole = stream_ ? head_ : fromReader_ ? utterances_.Lines() : whole_;
   const std::size_t got = std::min(capacity, whole.size() - served_);
   std::memcpy(buffer, whole.data() + served_, got);
   served_ += got;

@@ -25,8 +25,9 @@ struct ImportRequest {
 };
 
 std::optional<std::int64_t> GapSeconds(const ToolOptions& options) {
-  const Text gap = options.Value("--gap", "");
-  if (gap.empty() && !options.Has("--gap")) return std::nullopt;
+  const Text unset(1, '\0');  // no argument holds a NUL
+  const Text gap = options.Value("--gap", unset);
+  if (gap == unset) return std::nullopt;
   if (gap.empty() || gap.size() > 9 || gap.find_first_not_of("0123456789") != Text::npos) {
     FailUsage("--gap takes a number of seconds, not '" + gap + "'");
   }

@@ -68,6 +68,14 @@ class FixtureTest(ToolTest):
         one_run = expected_memory("film.srt").replace(b"---\r\n", b"")
         self.assertEqual(self.memory(), b"---\r\n" + one_run + b"---\r\n" + one_run)
 
+    def test_plain_text_longer_than_what_the_choice_of_format_reads_comes_whole(self):
+        lines = ["line %d of a plain dialogue, привет" % n for n in range(3000)]
+        self.folder.write("long.txt", "\n".join(lines).encode())
+        status, out, _ = self.folder.tool("import", "long.txt")
+        self.assertEqual(status, 0)
+        self.assertIn("long.txt: plain text, 3000 lines", out)
+        self.assertEqual(self.memory(), crlf("---", *lines))
+
     def test_dry_run_shows_the_lines_and_the_report_and_writes_nothing(self):
         self.folder.write("CHATDATA.TXT", OLD)
         self.folder.write("qa.tsv", fixture("qa.tsv"))
