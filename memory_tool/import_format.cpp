@@ -62,7 +62,8 @@ bool LooksLikeSubRip(std::string_view head) {
 Detection ByContent(std::string_view head, Detection fallback) {
   const std::string_view start = AfterByteOrderMark(head);
   if (start.substr(0, 6) == "WEBVTT") return {ImportFormat::WebVtt, ""};
-  const bool json = !start.empty() && start.front() == '{' && start.find("\"messages\"") != start.npos;
+  const bool json =
+      !start.empty() && start.front() == '{' && start.find("\"messages\"") != start.npos;
   if (json) return {ImportFormat::ChatJson, ""};
   if (LooksLikeSubRip(start)) return {ImportFormat::SubRip, ""};
   return fallback;

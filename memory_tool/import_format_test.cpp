@@ -81,7 +81,8 @@ TEST(ChatTextFormat, MessagesOfOneSenderJoinAndNamesDatesAndSystemLinesStayOut) 
       {"bracketed, with seconds; a message over lines; media and system lines", kChat,
        "[31.12.20, 22:15:03] Anna: Hi\n[31.12.20, 22:15:09] Anna: are you there?\nsecond line\n"
        "[31.12.20, 22:16:00] Bob: <Media omitted>\n[31.12.20, 22:16:30] Bob: Yes: here\n"
-       "[31.12.20, 22:17:00] Bob added Carol\n[31.12.20, 22:17:30] Friends: \xE2\x80\x8E" "Bob added you\n"
+       "[31.12.20, 22:17:00] Bob added Carol\n"
+       "[31.12.20, 22:17:30] Friends: \xE2\x80\x8E" "Bob added you\n"
        "[31.12.20, 22:18:00] Carol: Привет\n",
        "Hi are you there? second line\nYes: here\nПривет\n",
        "placeholders for media:1, system lines:2"},
@@ -118,7 +119,8 @@ TEST(ChatJsonFormat, MessagesServiceMessagesMediaAndFaults) {
   {"id": 6, "type": "message", "date_unixtime": 4701, "from_id": 7, "text": "Later"},
   {"id": 7, "type": "message", "date_unixtime": 4702, "from_id": 7, "text": " "}
 ]})",
-       "Hi and more lines\nОтвет\n---\nLater\n", "service messages:1, media without text:1, empty utterances:1"},
+       "Hi and more lines\nОтвет\n---\nLater\n",
+       "service messages:1, media without text:1, empty utterances:1"},
       {"a syntax error names its line", json,
        "{\"messages\": [\n {\"text\": \"a\"},\n {\"text\": \"b\"\n]}", "", "", 4},
       {"a text of the wrong kind names its message's line", json,

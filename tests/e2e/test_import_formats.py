@@ -16,7 +16,7 @@ def fixture(name):
 
 
 def expected_memory(name):
-    """The fixture's .memory file holds the lines in UTF-8; the memory holds them in code page 866."""
+    """The fixture's .memory file holds the lines in UTF-8, the memory in code page 866."""
     return crlf(*(FIXTURES / (name + ".memory")).read_text(encoding="utf-8").splitlines())
 
 
@@ -25,9 +25,11 @@ class FixtureTest(ToolTest):
         cases = [
             ("film.srt", [], "film.srt: SubRip subtitles, 2 runs, 6 lines; "
                              "skipped cues without text: 1"),
-            ("ru.vtt", [], "ru.vtt: WebVTT subtitles, 2 runs, 5 lines; skipped cues without text: 1"),
-            ("chat.txt", [], "chat.txt: a messenger's text export, 2 runs, 8 lines (12 of its first "
-                             "14 lines are dated messages; --format text reads it as plain text); "
+            ("ru.vtt", [], "ru.vtt: WebVTT subtitles, 2 runs, 5 lines; "
+                           "skipped cues without text: 1"),
+            ("chat.txt", [], "chat.txt: a messenger's text export, 2 runs, 8 lines (12 of its "
+                             "first 14 lines are dated messages; --format text reads it as plain "
+                             "text); "
                              "skipped placeholders for media: 2, system lines: 1"),
             ("chat-us.txt", [], "2 runs, 5 lines"),
             ("result.json", [], "result.json: a messenger's JSON export, 2 runs, 4 lines; "
@@ -57,7 +59,8 @@ class FixtureTest(ToolTest):
         status, out, _ = self.folder.tool("import", "--format", "text", "chat.txt")
         self.assertEqual(status, 0)
         self.assertIn("chat.txt: plain text, 14 lines", out)
-        self.assertIn(b"\r\n[31.12.20, 22:15:03] Anna: Hi! Are you coming tonight?\r\n", self.memory())
+        self.assertIn(b"\r\n[31.12.20, 22:15:03] Anna: Hi! Are you coming tonight?\r\n",
+                      self.memory())
         self.folder.write("CHATDATA.TXT", b"")
         self.folder.write("wide.txt", fixture("chat.txt").decode().encode("utf-16"))
         status, out, _ = self.folder.tool("import", "--encoding", "utf-16", "wide.txt")
@@ -98,8 +101,10 @@ class FaultTest(ToolTest):
     def test_a_malformed_file_of_each_format_is_refused_at_its_line_and_nothing_is_written(self):
         srt = b"1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 %s 00:00:04,000\n%s\n"
         cases = [
-            ("bad.srt", [], srt % (b"->", b"Two"), "bad.srt:5: expected a cue's number or its timing"),
-            ("bad.vtt", [], b"WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n\n00:03.000 -- 00:04.000\nYo\n",
+            ("bad.srt", [], srt % (b"->", b"Two"),
+             "bad.srt:5: expected a cue's number or its timing"),
+            ("bad.vtt", [],
+             b"WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n\n00:03.000 -- 00:04.000\nYo\n",
              "bad.vtt:6: expected a cue timing"),
             ("bad.txt", ["--format", "chat"], b"Hello\n[31.12.20, 22:15:03] Anna: Hi\n",
              "bad.txt:1: expected a message line"),
@@ -107,7 +112,8 @@ class FaultTest(ToolTest):
              "month.txt:2: the date or the time is out of range"),
             ("bad.json", [], b'{"messages": [\n  {"text": "a"},\n  {"text": "b",}\n]}\n',
              "bad.json:3: not valid JSON"),
-            ("bad.csv", [], b'q,a\r\nHi,"Hello\r\nthere\r\n', "bad.csv:2: a quoted cell is not closed"),
+            ("bad.csv", [], b'q,a\r\nHi,"Hello\r\nthere\r\n',
+             "bad.csv:2: a quoted cell is not closed"),
             ("bad.tsv", [], b"q\ta\nHi\tHello\tagain\n", "bad.tsv:2: a row of 3 cells"),
             ("unmappable.srt", [], srt % (b"-->", "<i>中</i>".encode()),
              "unmappable.srt:7: character U+4E2D"),
@@ -141,7 +147,8 @@ class FaultTest(ToolTest):
     def test_wrong_options_are_usage_errors(self):
         self.folder.write("a.srt", b"")
         for options, message in [
-            (["--format", "doc"], "unknown format 'doc' (auto, text, srt, vtt, chat, json, csv, tsv)"),
+            (["--format", "doc"],
+             "unknown format 'doc' (auto, text, srt, vtt, chat, json, csv, tsv)"),
             (["--gap", "ten"], "--gap takes a number of seconds, not 'ten'"),
             (["--encoding", "no-such-set"], "unknown encoding 'no-such-set'"),
         ]:
