@@ -51,8 +51,9 @@ std::optional<std::int64_t> Number(const Json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (!value.is_string()) return std::nullopt;
   const Text& digits = value.get_ref<const Text&>();
-  if (digits.empty() || digits.find_first_not_of("0123456789") != Text::npos || digits.size() > 18)
+  if (digits.empty() || digits.find_first_not_of("0123456789") != Text::npos || digits.size() > 18) {
     return std::nullopt;
+  }
   return std::stoll(digits);
 }
 
@@ -92,12 +93,12 @@ Text MessageText(const Json& message, Count line) {
   if (!text.is_array()) throw Fault{line, "a message's \"text\" is neither a string nor a list"};
   Text joined;
   for (const Json& part : text) {
-    if (part.is_string()) joined += part.get_ref<const Text&>();
-    else if (part.is_object() && part.contains("text") && part["text"].is_string())
-      joined += part["text"].get_ref<const Text&>();
-    else
-      throw Fault{
-          line, "a part of a message's \"text\" is neither a string nor an object with a \"text\""};
+    const bool entity = part.is_object() && part.contains("text") && part["text"].is_string();
+    if (!part.is_string() && !entity) {
+      throw Fault{line, "a part of a message's \"text\" is neither a string nor an object with a "
+                        "\"text\""};
+    }
+    joined += entity ? part["text"].get_ref<const Text&>() : part.get_ref<const Text&>();
   }
   return joined;
 }
@@ -118,14 +119,17 @@ class ExportReader {
   bool Event(int depth, Json::parse_event_t event, Json& parsed, Count line) {
     using Event = Json::parse_event_t;
     if (depth == 1 && event == Event::key) lastKey_ = parsed.get<Text>();
-    if (depth == 1 && event == Event::array_start)
-      inMessages_ = lastKey_ == "messages", found_ |= inMessages_;
+    if (depth == 1 && event == Event::array_start) {
+      inMessages_ = lastKey_ == "messages";
+      found_ = found_ || inMessages_;
+    }
     if (depth == 1 && event == Event::array_end) inMessages_ = false;
     if (!inMessages_ || depth != 2) return true;
     if (event == Event::object_start) messageLine_ = line;
     if (event == Event::object_end) Take(parsed);
-    if (event == Event::value && !parsed.is_object())
+    if (event == Event::value && !parsed.is_object()) {
       throw Fault{line, "a message is not an object"};
+    }
     return event != Event::object_end;
   }
 

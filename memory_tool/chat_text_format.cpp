@@ -42,8 +42,9 @@ bool Meridiem(std::string_view line, std::size_t& at, unsigned& hour) {
   std::size_t i = at;
   if (!Literal(line, i, " ") && !Literal(line, i, kNarrowBlank)) return false;
   const char letter = i < line.size() ? static_cast<char>(line[i] | 0x20) : 0;
-  if ((letter != 'a' && letter != 'p') || i + 1 >= line.size() || (line[i + 1] | 0x20) != 'm')
+  if ((letter != 'a' && letter != 'p') || i + 1 >= line.size() || (line[i + 1] | 0x20) != 'm') {
     return false;
+  }
   if (hour == 0 || hour > 12) return false;
   hour = hour % 12 + (letter == 'p' ? 12 : 0);
   at = i + 2;
@@ -60,14 +61,16 @@ std::optional<Stamp> ParseStamp(std::string_view line) {
   if (!Digits(line, at, 1, 2, stamp.first)) return std::nullopt;
   stamp.slash = Literal(line, at, "/");
   if (!stamp.slash && !Literal(line, at, ".")) return std::nullopt;
-  if (!Digits(line, at, 1, 2, stamp.second) || !Literal(line, at, stamp.slash ? "/" : "."))
+  if (!Digits(line, at, 1, 2, stamp.second) || !Literal(line, at, stamp.slash ? "/" : ".")) {
     return std::nullopt;
+  }
   const std::size_t yearStart = at;
   if (!Digits(line, at, 2, 4, year) || at - yearStart == 3) return std::nullopt;
   stamp.year = at - yearStart == 2 ? 2000 + year : year;
   if (!Literal(line, at, ", ") && !Literal(line, at, " ")) return std::nullopt;
-  if (!Digits(line, at, 1, 2, hour) || !Literal(line, at, ":") || !Digits(line, at, 2, 2, minute))
+  if (!Digits(line, at, 1, 2, hour) || !Literal(line, at, ":") || !Digits(line, at, 2, 2, minute)) {
     return std::nullopt;
+  }
   if (Literal(line, at, ":") && !Digits(line, at, 2, 2, second)) return std::nullopt;
   const bool twelveHour = Meridiem(line, at, hour);
   if (!Literal(line, at, bracket ? "] " : " - ")) return std::nullopt;
@@ -184,8 +187,9 @@ void ReadChatText(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
   const List<std::string_view> lines = SplitLines(utf8);
   List<DatedLine> dated;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (const std::optional<Stamp> stamp = ParseStamp(lines[i]))
+    if (const std::optional<Stamp> stamp = ParseStamp(lines[i])) {
       dated.push_back(DatedLine{i, *stamp});
+    }
   }
   const auto firstText = std::find_if(lines.begin(), lines.end(),
                                       [](std::string_view l) { return !TrimBlanks(l).empty(); });

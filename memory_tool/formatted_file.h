@@ -32,7 +32,7 @@ class FormattedFile : public ByteSource {
   Text CharsetHint() const;
   // The lines Fill gives that are breaks between runs of one file.
   Count RunBreaks() const;
-  // "NAME: SubRip subtitles, 2 runs, 12 lines; skipped: 1 cue without text", for the given total.
+  // "NAME: SubRip subtitles, 2 runs, 12 lines; skipped cues without text: 1", for the given total.
   Text Report(Count lines) const;
 
  private:

@@ -43,13 +43,12 @@ Text LowerExtension(const Text& fileName) {
   const std::size_t slash = fileName.rfind('/');
   const std::size_t dot = fileName.rfind('.');
   if (dot == Text::npos || (slash != Text::npos && dot < slash)) return {};
-  Text extension = fileName.substr(dot);
-  for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return extension;
+  return AsciiLower(fileName.substr(dot));
 }
 
-std::string_view AfterByteOrderMark(std::string_view head) {
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+// The first text of the file, after a byte order mark and blank lines.
+std::string_view FirstText(std::string_view head) {
+  head = WithoutByteOrderMark(head);
   return head.substr(std::min(head.size(), head.find_first_not_of(" \t\r\n")));
 }
 
@@ -60,7 +59,7 @@ bool LooksLikeSubRip(std::string_view head) {
 }
 
 Detection ByContent(std::string_view head, Detection fallback) {
-  const std::string_view start = AfterByteOrderMark(head);
+  const std::string_view start = FirstText(head);
   if (start.substr(0, 6) == "WEBVTT") return {ImportFormat::WebVtt, ""};
   const bool json =
       !start.empty() && start.front() == '{' && start.find("\"messages\"") != start.npos;

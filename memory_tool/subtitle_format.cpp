@@ -32,8 +32,9 @@ bool TakeChar(std::string_view& in, char c) {
 // [H:]MM:SS followed by ',' or '.' and milliseconds; hours are required in SubRip.
 bool TakeClock(std::string_view& in, bool hoursRequired, Millis& millis) {
   Millis first = 0, second = 0, third = 0, fraction = 0;
-  if (!TakeDigits(in, 1, 9, first) || !TakeChar(in, ':') || !TakeDigits(in, 2, 2, second))
+  if (!TakeDigits(in, 1, 9, first) || !TakeChar(in, ':') || !TakeDigits(in, 2, 2, second)) {
     return false;
+  }
   const bool withHours = TakeChar(in, ':');
   if (withHours && !TakeDigits(in, 2, 2, third)) return false;
   if (hoursRequired && !withHours) return false;
@@ -64,7 +65,7 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Reads the cues from the block starting at line i; stops at the end of the file.
+// Turns cues into utterances and breaks the run where the pause before a cue is too long.
 class CueReader {
  public:
   CueReader(std::int64_t gapSeconds, Utterances& out) : gap_(gapSeconds * 1000), out_(out) {}
@@ -74,8 +75,9 @@ class CueReader {
                   bool entities) {
     Text text;
     std::size_t i = first;
-    for (; i < lines.size() && !TrimBlanks(lines[i]).empty(); ++i)
+    for (; i < lines.size() && !TrimBlanks(lines[i]).empty(); ++i) {
       JoinPiece(text, CleanCueLine(lines[i], entities));
+    }
     if (lastEnd_ && timing.start - *lastEnd_ > gap_) out_.BreakRun();
     lastEnd_ = timing.end;
     if (text.empty()) out_.Skip("cues without text");

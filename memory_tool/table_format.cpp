@@ -4,14 +4,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-Text AsciiLower(std::string_view text) {
-  Text lower(text);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return lower;
-}
-
 bool ColumnName(std::string_view cell) {
   static const std::string_view kNames[] = {
       "q",      "a",     "question", "answer", "prompt",  "response", "reply",   "input",
@@ -70,12 +62,6 @@ class Rows {
   Count rows_ = 0;
 };
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    text.remove_prefix(kByteOrderMark.size());
-  return text;
-}
-
 // RFC 4180 with LF, CR LF or CR as the row end; a file may end with or without one.
 class CsvParser {
  public:
@@ -119,14 +105,16 @@ class CsvParser {
         ++at_;
         break;
       } else {
-        if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n')))
+        if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n'))) {
           ++line_;
+        }
         cell.push_back(c);
         ++at_;
       }
     }
-    if (at_ < text_.size() && text_[at_] != ',' && !LineEndAt())
+    if (at_ < text_.size() && text_[at_] != ',' && !LineEndAt()) {
       return Fault(line_, "text after a closing quote");
+    }
     return true;
   }
 

@@ -68,10 +68,21 @@ void JoinPiece(Text& utterance, std::string_view piece) {
   utterance.append(piece);
 }
 
-List<std::string_view> SplitLines(std::string_view utf8) {
+std::string_view WithoutByteOrderMark(std::string_view utf8) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     utf8.remove_prefix(kByteOrderMark.size());
   }
+  return utf8;
+}
+
+Text AsciiLower(std::string_view text) {
+  Text lower(text);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return lower;
+}
+
+List<std::string_view> SplitLines(std::string_view utf8) {
+  utf8 = WithoutByteOrderMark(utf8);
   List<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -51,5 +51,9 @@ class Utterances {
 std::string_view TrimBlanks(std::string_view text);
 // Appends a piece of an utterance, one blank between pieces; empty pieces add nothing.
 void JoinPiece(Text& utterance, std::string_view piece);
+// The text after a UTF-8 byte order mark, if it opens with one.
+std::string_view WithoutByteOrderMark(std::string_view utf8);
+// Latin capitals made small; every other byte stays.
+Text AsciiLower(std::string_view text);
 // The lines of a file: LF, CR LF and CR end them; a byte order mark at the start is dropped.
 List<std::string_view> SplitLines(std::string_view utf8);
