@@ -82,7 +82,8 @@ TEST(ChatTextFormat, MessagesOfOneSenderJoinAndNamesDatesAndSystemLinesStayOut) 
        "[31.12.20, 22:15:03] Anna: Hi\n[31.12.20, 22:15:09] Anna: are you there?\nsecond line\n"
        "[31.12.20, 22:16:00] Bob: <Media omitted>\n[31.12.20, 22:16:30] Bob: Yes: here\n"
        "[31.12.20, 22:17:00] Bob added Carol\n"
-       "[31.12.20, 22:17:30] Friends: \xE2\x80\x8E" "Bob added you\n"
+       "[31.12.20, 22:17:30] Friends: \xE2\x80\x8E"
+       "Bob added you\n"
        "[31.12.20, 22:18:00] Carol: Привет\n",
        "Hi are you there? second line\nYes: here\nПривет\n",
        "placeholders for media:1, system lines:2"},
@@ -142,6 +143,9 @@ TEST(TableFormat, RowsBecomeRunsOfPromptAndAnswer) {
        "header row:1, empty rows:1, rows with an empty cell:1"},
       {"a first row that is dialogue stays; a cell '---' would be a break", csv,
        "Hello,Hi\n---,x\n", "Hello\nHi\n---\nx\n", "lines '---':1"},
+      {"semicolons, as spreadsheets in many languages write", csv,
+       "Вопрос;Ответ\n\"Да; нет\";\"1,5\"\nКак дела?;Хорошо, спасибо\n",
+       "Да; нет\n1,5\n---\nКак дела?\nХорошо, спасибо\n", "header row:1"},
       {"three cells", csv, "a,b\n\"x\ny\",b,c\n", "", "", 2},
       {"a quote left open names the line it opened on", csv, "a,b\nc,\"d\n\ne\n", "", "", 2},
       {"text after a closing quote", csv, "\"a\"b,c\n", "", "", 1},

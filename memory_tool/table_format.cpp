@@ -63,10 +63,23 @@ class Rows {
 };
 
 // RFC 4180 with LF, CR LF or CR as the row end; a file may end with or without one.
+// Spreadsheets set to a language with the decimal comma write ';' between cells; such a file shows
+// it in its first row, which then holds a ';' and no ',' outside quotes.
+char Separator(std::string_view text) {
+  bool quoted = false, comma = false, semicolon = false;
+  for (std::size_t i = 0; i < text.size() && (quoted || (text[i] != '\n' && text[i] != '\r'));
+       ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    comma = comma || (!quoted && text[i] == ',');
+    semicolon = semicolon || (!quoted && text[i] == ';');
+  }
+  return semicolon && !comma ? ';' : ',';
+}
+
 class CsvParser {
  public:
   CsvParser(std::string_view text, Utterances& out)
-      : text_(WithoutByteOrderMark(text)), out_(out), rows_(out) {}
+      : text_(WithoutByteOrderMark(text)), separator_(Separator(text_)), out_(out), rows_(out) {}
 
   void Parse() {
     while (at_ < text_.size()) {
@@ -84,7 +97,7 @@ class CsvParser {
       }
       if (at_ >= text_.size() || LineEndAt()) break;
       const char c = text_[at_++];
-      if (c == ',') cells.emplace_back();
+      if (c == separator_) cells.emplace_back();
       else if (c == '"') return Fault(line_, "a quote inside a cell that does not begin with one");
       else cells.back().push_back(c);
     }
@@ -112,7 +125,7 @@ class CsvParser {
         ++at_;
       }
     }
-    if (at_ < text_.size() && text_[at_] != ',' && !LineEndAt()) {
+    if (at_ < text_.size() && text_[at_] != separator_ && !LineEndAt()) {
       return Fault(line_, "text after a closing quote");
     }
     return true;
@@ -132,6 +145,7 @@ class CsvParser {
   }
 
   std::string_view text_;
+  char separator_;
   Utterances& out_;
   Rows rows_;
   std::size_t at_ = 0;
