@@ -1,15 +1,64 @@
 // mellork-memory export: the lines come from the runtime's line reader, so they are exactly the
 // lines the chat program reads; a line holding line-feed bytes cannot keep its bounds in LF text.
+// With --format tsv it writes the pairs the chat program answers from instead: each line that can
+// be an answer, after the line before it, under a row of column names.
 #include "conversation/memory_file.h"
+#include "conversation/reference_reply.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
 #include "runtime/tool_output.h"
 
+namespace {
+
+// A TSV cell holds no tab and no line end; such a byte becomes a blank. True when one did.
+bool AsCell(Text& line) {
+  bool changed = false;
+  for (char& c : line) {
+    if (c != '\t' && c != '\n') continue;
+    c = ' ';
+    changed = true;
+  }
+  return changed;
+}
+
+int ExportPairs(LineReader& reader) {
+  WriteDataLine("prompt\tanswer");
+  Count changed = 0;
+  Text before;
+  bool first = true;
+  while (!reader.AtEnd()) {
+    StopIfInterrupted();
+    Text line = reader.ReadLine();
+    const bool answer = !first && !IsDialogueBreak(before) && !IsDialogueBreak(line);
+    first = false;
+    if (answer) {
+      Text prompt = before;
+      Text reply = line;
+      const bool promptChanged = AsCell(prompt);
+      changed += AsCell(reply) || promptChanged;
+      WriteDataLine(prompt + "\t" + reply);
+    }
+    before = line;
+  }
+  if (changed > 0) {
+    WarnTool(std::to_string(changed) + " pair(s) held tabs or line-feed bytes, written as blanks");
+  }
+  return kStatusFine;
+}
+
+}  // namespace
+
 int ExportCommand(const ToolArguments& arguments) {
-  ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
+  const ToolOptions options(arguments, {}, {"--format"});
+  options.ExpectOperands(0, 0);
+  const Text format = options.Value("--format", "lines");
+  if (format != "lines" && format != "tsv") {
+    FailUsage("unknown format '" + format + "' (lines or tsv)");
+  }
   InputFile file(kMemoryFileName);
   LineReader reader(file);
+  if (format == "tsv") return ExportPairs(reader);
   Count splitLines = 0;
   while (!reader.AtEnd()) {
     StopIfInterrupted();

@@ -210,7 +210,8 @@ class ImportTest(ToolTest):
         self.folder.write("good.txt", b"fine\n")
         self.assertFails(self.folder.tool("import", "good.txt", "missing.txt"), "missing.txt: no such file")
         self.assertFails(self.folder.tool("import"), "missing operand")
-        self.assertFails(self.folder.tool("import", "--encoding", "latin1", "good.txt"), "unknown encoding 'latin1'")
+        self.assertFails(self.folder.tool("import", "--encoding", "no-such-set", "good.txt"),
+                         "unknown encoding 'no-such-set'")
         self.assertEqual(self.memory(), crlf("---", "old"))
         folder = ToolFolder()
         self.addCleanup(folder.close)
@@ -387,7 +388,7 @@ class CommandLineTest(ToolTest):
         status, usage, _ = self.folder.tool("--help")
         self.assertEqual(status, 0)
         self.assertTrue(usage.startswith("Usage: mellork-memory COMMAND"))
-        self.assertIn("  import [OPTION]... FILE...  append text files to the memory\n", usage)
+        self.assertIn("  import [OPTION]... FILE...  append text, subtitles, chat exports or tables\n", usage)
         self.assertIn("      --strict ", usage)
         self.assertEqual(self.folder.tool("--version")[:2], (0, "mellork-memory (Mellork) build 97\nCompiled on 09.03.03.\n"))
         for args, message in [((), "missing command"), (("talk",), "unknown command 'talk'"),
@@ -410,7 +411,7 @@ class CommandLineTest(ToolTest):
                 self.assertFalse(self.folder.exists("CHATDATA.TXT"))
         status, usage, _ = self.folder.tool("import", "--help")
         self.assertIn("Usage: mellork-memory import [OPTION]... FILE...\n"
-                      "Append text files to the memory.\n", usage)
+                      "Append text, subtitles, chat exports or tables.\n", usage)
         self.assertIn("--strict", usage)
         # After "--" it is a file's name.
         self.assertFails(self.folder.tool("import", "--", "--help"), "--help: no such file")
