@@ -125,6 +125,7 @@ bool ImportDecoder::TakePlainForm(char32_t codePoint) {
     return true;
   }
   line_ += plain->text;
+  dropped_ = dropped_ || *plain->text == '\0';
   ++(typographic ? plainForms_.typographic : plainForms_.dropped);
   return true;
 }
@@ -135,10 +136,13 @@ void ImportDecoder::Refuse(Count column, const Text& why) {
   else lines_.Refused(RefusedCharacter{lineNo_, column, why});
 }
 
+// A line of nothing but dropped characters (a message of emoji) is no line at all: written empty, it
+// would be a break in the memory.
 void ImportDecoder::EndLine() {
-  lines_.Line(line_);
+  if (!(line_.empty() && dropped_)) lines_.Line(line_);
   line_.clear();
   lineOpen_ = false;
+  dropped_ = false;
   ++lineNo_;
   column_ = 0;
 }

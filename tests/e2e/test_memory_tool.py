@@ -181,6 +181,13 @@ class ImportTest(ToolTest):
         self.assertEqual(status, 0)
         self.assertEqual(self.memory(), crlf("?Да???"))
 
+    def test_a_line_of_only_dropped_characters_is_no_line(self):
+        # Written empty it would be a break between the lines around it.
+        self.folder.write("in.txt", "Hi!\n😀👍🏽\nWhat fun\n\nnew run\n".encode())
+        status, _, errors = self.folder.tool("import", "--no-break", "in.txt")
+        self.assertEqual(status, 0, errors)
+        self.assertEqual(self.memory(), crlf("Hi!", "What fun", "", "new run"))
+
     def test_a_code_page_866_file_keeps_its_no_break_space(self):
         self.folder.write("dos.txt", b"a\xffb\r\n")
         status = self.folder.tool("import", "--encoding=cp866", "--no-break", "dos.txt")[0]
