@@ -21,9 +21,10 @@ import time
 
 ANSWER = b"\r\nMellork> "
 NO_ROOM = "MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n"
-# Real text: the fortune cookies that Debian's fortunes package ships, without its ASCII art.
+# Real text: the fortune cookies that Debian's fortunes and fortunes-min packages ship (UTF-8),
+# without their ASCII art.
 FORTUNES = pathlib.Path("/usr/share/games/fortunes")
-SKIPPED_FORTUNES = {"ascii-art.u8"}
+SKIPPED_FORTUNES = {"ascii-art"}
 
 
 def crlf(*lines):
@@ -108,8 +109,8 @@ def real_text_memory(path, lines):
 
 def real_text_entries():
     entries = []
-    for source in sorted(FORTUNES.glob("*.u8")):
-        if source.name in SKIPPED_FORTUNES:
+    for source in sorted(FORTUNES.glob("*")):
+        if source.suffix or source.name in SKIPPED_FORTUNES or not source.is_file():
             continue
         text = source.read_text(encoding="utf-8", errors="replace")
         for entry in text.split("\n%\n"):
@@ -117,6 +118,8 @@ def real_text_entries():
             lines = [line for line in lines if line]
             if len(lines) >= 2:
                 entries.append(lines)
+    if not entries:
+        sys.exit(f"program_bench: no fortunes in {FORTUNES} (apt-get install fortunes)")
     return entries
 
 
