@@ -183,12 +183,12 @@ class Bench:
                 memory.restore()
 
     def kept_index_start(self, memory, typed, cores):
-        """The first answer of a second start, when the first left something in the cache folder
-        (the program keeps an index there); None when it keeps nothing."""
+        """The first answer of a second start, when the first, which answered once, left something
+        in the cache folder (the program keeps an index there); None when it keeps nothing."""
         cache = self.scratch / "kept-cache"
         shutil.rmtree(cache, ignore_errors=True)
         try:
-            self.run(memory, [], cores, cache=cache)
+            self.run(memory, typed[:1], cores, cache=cache)
             if not any(path.is_file() for path in cache.rglob("*")):
                 return None
             return self.run(memory, typed[:1], cores, cache=cache).first_answer
