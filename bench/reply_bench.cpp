@@ -1,7 +1,8 @@
 // The reply benchmark for one memory size: builds the seeded memory, then times the fast engine and
 // the reference on the same exchanges of four query sets, checks that they answer alike, and times
 // grep -c -F of the same words over the same file. One tab-separated result line per set goes to
-// the results file; a readable table goes to standard output.
+// the results file; a readable table goes to standard output. The query sets are left beside the
+// memory (queries-SET.txt, code page 866, one line each) for the benchmark of the whole program.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -120,6 +121,16 @@ List<QuerySet> MakeQuerySets(std::size_t count) {
   return sets;
 }
 
+// Enough lines for the whole program's longest run, which types twice its count of exchanges.
+constexpr std::size_t kWrittenQueries = 200;
+
+void WriteQuerySets(const List<QuerySet>& sets) {
+  for (const QuerySet& set : sets) {
+    std::ofstream file("queries-" + set.name + ".txt", std::ios::binary);
+    for (const Text& line : set.lines) file << line << "\n";
+  }
+}
+
 struct Timings {
   List<double> seconds;
   double Median() const {
@@ -203,7 +214,9 @@ int main(int argc, char** argv) {
   const std::uint64_t fileBytes = std::filesystem::file_size("CHATDATA.TXT");
   StartRuntime(1, argv);
 
-  const List<QuerySet> sets = MakeQuerySets(std::max(options.fastQueries, options.referenceQueries));
+  const List<QuerySet> sets =
+      MakeQuerySets(std::max({options.fastQueries, options.referenceQueries, kWrittenQueries}));
+  WriteQuerySets(sets);
   const Clock::time_point start = Clock::now();
   FastReply fast(FastReplyOptions{AvailableMemoryBytes() / 2, true});
   fast.StartIndexing();

@@ -54,6 +54,17 @@ class BenchTest(unittest.TestCase):
         self.assertEqual([row.split("\t")[:2] for row in rows],
                          [["2000", name] for name in ("typical", "common", "two-letter", "lacking")])
         self.assertIn("memory 2000 lines", (self.folder / "out" / "report.txt").read_text())
+        # The whole program on 1, 2 and all cores, per corpus, every answer the reference's.
+        table = (self.folder / "out" / "program.tsv").read_text().splitlines()
+        header, *runs = [row.split("\t") for row in table]
+        runs = [dict(zip(header, row)) for row in runs]
+        sets = [("generated", "typical"), ("generated", "two-letter"), ("real-text", "real-text")]
+        self.assertEqual([(run["corpus"], run["set"], run["cores"][0]) for run in runs],
+                         [(corpus, name, cores) for corpus, name in sets for cores in "12a"])
+        for run in runs:
+            self.assertGreater(int(run["compared"]), 0)
+            self.assertEqual(run["differing"], "0")
+        self.assertTrue((self.folder / "data" / "real-2000" / "CHATDATA.TXT").exists())
         self.assertTrue((self.folder / "data" / "2000" / "CHATDATA.TXT").exists())
         self.assertEqual({path.name: path.read_bytes() for path in committed.iterdir()}, before)
 
