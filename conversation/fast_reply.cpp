@@ -19,7 +19,9 @@ constexpr int kAttempts = 2;
 }  // namespace
 
 void FastReply::LineRemembered() {
-  if (!indexingStarted_) StartIndexing();
+  if (!indexingStarted_) return StartIndexing();
+  const RunError error = cache_ ? cache_->Appended() : RunError::None;
+  if (error != RunError::None) StopWithError(error);
 }
 
 template <class Work>

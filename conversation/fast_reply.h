@@ -28,7 +28,8 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
   // Starts indexing the memory file; the first exchange does it when nobody did before.
   void StartIndexing();
   // The first line appended starts the indexing: from then on, until the first answer has been
-  // chosen, nothing of this run writes to the memory.
+  // chosen, nothing of this run writes to the memory. Each later one is noted by the index, so
+  // that it can tell this run's appends from an edit by another program.
   void LineRemembered() override;
   ReplyChoice ChooseReply(const ReplyQuery& query) override;
   // True once the index was found too large, so that every answer comes from the streamed passes.

@@ -120,3 +120,15 @@ RunError PosixDisk::Unlock(FileId file) { return LockRetrying(file, LOCK_UN); }
 RunError PosixDisk::Close(FileId file) {
   return close(file) == 0 || errno == EINTR ? RunError::None : TransferError(errno);
 }
+
+RunError PosixDisk::Stamp(FileId file, FileStamp& stamp) {
+  struct stat status {};
+  if (fstat(file, &status) != 0) return TransferError(errno);
+  constexpr std::int64_t kNanoseconds = 1000000000;
+  stamp.device = static_cast<std::uint64_t>(status.st_dev);
+  stamp.file = static_cast<std::uint64_t>(status.st_ino);
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanoseconds + status.st_mtim.tv_nsec;
+  stamp.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNanoseconds + status.st_ctim.tv_nsec;
+  return RunError::None;
+}

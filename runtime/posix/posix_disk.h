@@ -12,6 +12,7 @@ class PosixDisk : public Disk {
                   std::size_t& got) override;
   RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
   RunError Size(FileId file, std::uint64_t& size) override;
+  RunError Stamp(FileId file, FileStamp& stamp) override;
   RunError Truncate(FileId file, std::uint64_t size) override;
   RunError Sync(FileId file) override;
   RunError LockExclusive(FileId file) override;
