@@ -1,12 +1,16 @@
 // The cache is brought up to date before every exchange, since lines were appended by the last one
 // and possibly by another copy of the program. A failure of any reading, beside the program's
 // thread or on it, is an error stop as in the streamed passes, reported once the exchange needs it.
+// Memory the index cannot have is no failure: the index is dropped and the streamed passes answer.
 #include "conversation/fast_reply.h"
+
+#include <new>
 
 #include "conversation/index_scoring.h"
 #include "conversation/wait_indicator.h"
 #include "runtime/file_probe.h"
 #include "runtime/parallel_work.h"
+#include "runtime/spare_memory.h"
 #include "runtime/stops.h"
 
 namespace {
@@ -15,17 +19,50 @@ constexpr int kAttempts = 2;
 }  // namespace
 
 void FastReply::LineRemembered() {
-  if (!indexingStarted_) StartIndexing();
+  if (!indexingStarted_) return StartIndexing();
+  const RunError error = cache_ ? cache_->Appended() : RunError::None;
+  if (error != RunError::None) StopWithError(error);
 }
 
+template <class Work>
+bool FastReply::WithIndex(Work work) {
+  try {
+    const SpareMemory spare;
+    return work();
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+    return false;
+  }
+}
+
+void FastReply::DropIndex() {
+  job_.Stop();
+  loading_.reset();
+  cache_.reset();
+  masks_ = EntryMasks();
+  streaming_ = true;
+}
+
+// A memory already too large for the index needs no thread to find that out, nor its stack's room.
+// The file was just written, so a failure to look at it is an error stop as any other reading's.
 void FastReply::StartIndexing() {
   indexingStarted_ = true;
   cache_.reset();
-  loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts());
-  MemoryCache* cache = loading_.get();
-  job_.Start([this, cache](const BackgroundJob& job) {
-    loadStatus_ = cache->Load([&job] { return !job.StopRequested(); });
-  }, options_.indexBeside);
+  std::uint64_t size = 0;
+  const RunError error = ProbeFileSize(kMemoryFileName, size);
+  if (error != RunError::None) StopWithError(error);
+  if (size > options_.byteLimit) {
+    streaming_ = true;
+    return;
+  }
+  WithIndex([this] {
+    loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts());
+    MemoryCache* cache = loading_.get();
+    job_.Start([this, cache](const BackgroundJob& job) {
+      loadStatus_ = cache->Load([&job] { return !job.StopRequested(); });
+    }, options_.indexBeside);
+    return true;
+  });
 }
 
 // The file may have been replaced while it was read beside: what opening it meets now is reported
@@ -39,6 +76,7 @@ RunError FastReply::FailureNow(RunError metBefore) {
 // Waits for the job with the break key live and the dots shown, then takes what it made.
 bool FastReply::LoadCache() {
   if (!loading_) StartIndexing();
+  if (streaming_) return false;
   WaitIndicator indicator;
   while (!job_.WaitFor(kWaitStepMilliseconds)) {
     CheckBreak();
@@ -46,6 +84,7 @@ bool FastReply::LoadCache() {
   }
   indicator.Finish();
   std::unique_ptr<MemoryCache> loaded = std::move(loading_);
+  if (job_.RanOutOfMemory()) loadStatus_ = CacheStatus::TooBig;
   if (loadStatus_ == CacheStatus::Failed) StopWithError(FailureNow(loaded->Failure()));
   if (loadStatus_ == CacheStatus::TooBig) streaming_ = true;
   if (loadStatus_ == CacheStatus::Ready) cache_ = std::move(loaded);
@@ -71,20 +110,21 @@ bool FastReply::CacheUpToDate() {
   return false;
 }
 
-ReplyChoice FastReply::FromCache(const ReplyQuery& query) {
+// False when the entries' bits would not fit; the streamed passes answer that exchange.
+bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
   const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm, &query.priorReplyNorm};
-  if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return reference_.ChooseReply(query);
-  ReplyChoice choice;
+  if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return false;
   const Count lineCount = cache_->LineCount();
   const std::size_t parts = 1 + static_cast<std::size_t>(lineCount / options_.linesPerPart);
   choice.lineNo = BestCandidate(cache_->Index(), lineCount, masks_, parts < ParallelParts() ? parts : ParallelParts());
-  if (choice.lineNo == 0) return choice;
+  if (choice.lineNo == 0) return true;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
   if (error != RunError::None) StopWithError(error);
-  return choice;
+  return true;
 }
 
 ReplyChoice FastReply::ChooseReply(const ReplyQuery& query) {
-  if (!streaming_ && CacheUpToDate()) return FromCache(query);
+  ReplyChoice choice;
+  if (!streaming_ && WithIndex([&] { return CacheUpToDate() && FromCache(query, choice); })) return choice;
   return reference_.ChooseReply(query);
 }

@@ -1,6 +1,7 @@
 // The reply engine for memories of any size: the memory file is indexed beside the program's
 // thread while the user types, kept across exchanges, and every answer is the one the reference
-// algorithm chooses. Where the index would not fit in memory, it answers by the streamed passes.
+// algorithm chooses. Where the index would not fit in memory, or memory or a thread for it cannot be
+// had, it answers by the streamed passes.
 // Indexing starts once start-up has appended its "---", when the engine watches the memory file.
 #pragma once
 
@@ -27,7 +28,8 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
   // Starts indexing the memory file; the first exchange does it when nobody did before.
   void StartIndexing();
   // The first line appended starts the indexing: from then on, until the first answer has been
-  // chosen, nothing of this run writes to the memory.
+  // chosen, nothing of this run writes to the memory. Each later one is noted by the index, so
+  // that it can tell this run's appends from an edit by another program.
   void LineRemembered() override;
   ReplyChoice ChooseReply(const ReplyQuery& query) override;
   // True once the index was found too large, so that every answer comes from the streamed passes.
@@ -37,9 +39,14 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
 
  private:
   static RunError FailureNow(RunError metBefore);
+  // Runs work, which returns true when it answered, where memory may fail; a failure drops the
+  // index for the rest of the run.
+  template <class Work>
+  bool WithIndex(Work work);
+  void DropIndex();
   bool CacheUpToDate();
   bool LoadCache();
-  ReplyChoice FromCache(const ReplyQuery& query);
+  bool FromCache(const ReplyQuery& query, ReplyChoice& choice);
 
   FastReplyOptions options_;
   ReferenceReply reference_;

@@ -35,22 +35,29 @@ CacheStatus MemoryCache::Fail(RunError error) {
 }
 
 CacheStatus MemoryCache::Load(const KeepGoing& keepGoing) {
-  std::uint64_t size = 0;
-  const RunError error = ProbeFileSize(kMemoryFileName, size);
+  const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);
   if (error != RunError::None) return Fail(error);
-  if (size > byteLimit_) return CacheStatus::TooBig;
+  if (stamp_.size > byteLimit_) return CacheStatus::TooBig;
   List<std::uint64_t> cuts;
-  const RunError cutError = Cuts(size, cuts);
+  const RunError cutError = Cuts(stamp_.size, cuts);
   if (cutError != RunError::None) return Fail(cutError);
   if (cuts.size() > 2) return LoadInParts(cuts, keepGoing);
   return Take(ReadStretch(index_, 0, FileRangeSource::kFileEnd, byteLimit_, keepGoing));
 }
 
+// Growth alone is appending, by this program or another copy of it, once the bytes before the
+// point read are found unchanged. Times are only as fine as the file system keeps them: an edit in
+// place within the same tick as the stamp taken before it goes unseen.
+bool MemoryCache::EditedSinceStamp(const FileStamp& now) const {
+  return !now.SameFile(stamp_) || now.size < stamp_.size || (now.size == stamp_.size && !(now == stamp_));
+}
+
 CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
-  std::uint64_t size = 0;
-  RunError error = ProbeFileSize(kMemoryFileName, size);
+  FileStamp now;
+  RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);
-  if (size < resume_) return CacheStatus::Changed;
+  if (EditedSinceStamp(now) || now.size < resume_) return CacheStatus::Changed;
+  stamp_ = now;
   Text tailNow;
   error = ReadFileBytes(kMemoryFileName, resume_ - tail_.size(), tail_.size(), tailNow);
   if (error != RunError::None) return Fail(error);
@@ -136,6 +143,8 @@ CacheStatus MemoryCache::Take(const Reading& reading) {
   const RunError error = ReadFileBytes(kMemoryFileName, tailStart, resume_ - tailStart, tail_);
   return error == RunError::None ? CacheStatus::Ready : Fail(error);
 }
+
+RunError MemoryCache::Appended() { return ProbeFileStamp(kMemoryFileName, stamp_); }
 
 RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
   Count knownLine = 0;

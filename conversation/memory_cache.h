@@ -1,12 +1,15 @@
 // The memory file held in the memory index across exchanges. The file only grows while the program
 // runs, so each exchange reads just what was appended since the last one; a file that was cut or
-// rewritten before the point already read is reported, so that it is loaded again.
+// rewritten before the point already read is reported, so that it is loaded again. Rewritten means
+// another file under the name, different bytes before the point read, or a file of the size last
+// seen whose times changed since then: an edit in place that appended nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "conversation/memory_index.h"
+#include "runtime/disk.h"
 #include "runtime/run_error.h"
 
 enum class CacheStatus { Ready, Failed, TooBig, Stopped, Changed };
@@ -26,6 +29,8 @@ class MemoryCache {
   CacheStatus Load(const KeepGoing& keepGoing);
   // Reads what was appended since the last reading.
   CacheStatus CatchUp(const KeepGoing& keepGoing);
+  // This program has just appended to the file: its stamp now is one that nobody else made.
+  RunError Appended();
 
   // The number of lines N that a reading pass would find now.
   Count LineCount() const { return index_.LineCount() + (pending_ ? 1 : 0); }
@@ -50,6 +55,7 @@ class MemoryCache {
   CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
+  bool EditedSinceStamp(const FileStamp& now) const;
 
   std::uint64_t byteLimit_;
   std::size_t parts_;
@@ -61,5 +67,6 @@ class MemoryCache {
   std::uint64_t resume_ = 0;
   bool pending_ = false;
   Text tail_;  // the bytes just before resume_, to notice a rewritten file
+  FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
   RunError failure_ = RunError::None;
 };

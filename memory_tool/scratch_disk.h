@@ -1,9 +1,11 @@
 // A disk on which replay can let the chat program's code append to the memory without changing
 // it: the memory's bytes are read from the real disk, and whatever is written goes into a copy of
-// its last bytes held in memory. Other files can be read but not written.
+// its last bytes held in memory. Other files can be read but not written. The index threads read
+// through it while the program's thread may open and close files, so its tables are locked.
 #pragma once
 
 #include <map>
+#include <mutex>
 
 #include "runtime/disk.h"
 
@@ -31,6 +33,7 @@ class ScratchDisk : public Disk {
   RunError OpenScratch(FileId& file);
   RunError LoadScratch();
   FileId Register(const Opened& opened);
+  Opened Find(FileId file);
 
   Disk& real_;
   Text scratchName_;
@@ -40,4 +43,5 @@ class ScratchDisk : public Disk {
   Text tail_;               // the bytes from base_ on, as written
   std::map<FileId, Opened> open_;
   FileId nextId_ = 1;
+  std::mutex mutex_;  // over everything above but real_, which is safe under threads itself
 };

@@ -10,6 +10,18 @@
 
 using FileId = int;
 
+// What tells one state of a file from another without reading it: which file it is, its size, and
+// when its bytes and its state last changed, in nanoseconds. What a disk cannot tell is 0.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  bool SameFile(const FileStamp& other) const { return device == other.device && file == other.file; }
+  bool operator==(const FileStamp& other) const = default;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -29,6 +41,8 @@ class Disk {
   virtual RunError Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
                           std::size_t& written);
   virtual RunError Size(FileId file, std::uint64_t& size) = 0;
+  // The file's stamp; a disk that knows no more than the size gives only that.
+  virtual RunError Stamp(FileId file, FileStamp& stamp);
   virtual RunError Truncate(FileId file, std::uint64_t size) = 0;
   // Puts the written data on the medium.
   virtual RunError Sync(FileId file) = 0;

@@ -19,10 +19,17 @@ RunError ReadOnce(const Text& name, std::uint64_t offset, char* buffer, std::siz
 }  // namespace
 
 RunError ProbeFileSize(const Text& name, std::uint64_t& size) {
+  FileStamp stamp;
+  const RunError error = ProbeFileStamp(name, stamp);
+  size = stamp.size;
+  return error;
+}
+
+RunError ProbeFileStamp(const Text& name, FileStamp& stamp) {
   FileId file = -1;
   RunError error = TheDisk().OpenForReading(name, file);
   if (error != RunError::None) return error;
-  error = TheDisk().Size(file, size);
+  error = TheDisk().Stamp(file, stamp);
   const RunError closed = TheDisk().Close(file);
   return error != RunError::None ? error : closed;
 }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "runtime/disk.h"
 #include "runtime/line_reader.h"
 #include "runtime/run_error.h"
 #include "runtime/text.h"
 
 RunError ProbeFileSize(const Text& name, std::uint64_t& size);
+RunError ProbeFileStamp(const Text& name, FileStamp& stamp);
 
 // The file's bytes from an offset on, up to an end or to the end of the file, for the line reader.
 // The file is opened for each fill and closed at once, so appending is never kept waiting for long;

@@ -89,6 +89,7 @@ void RequestStatusStop(int status) {
 void RequestSuspend() { suspendFlag.store(true); }
 bool BreakRequested() { return breakFlag.load(); }
 bool StatusStopRequested() { return pendingStatus.load() != 0; }
+bool StopUnderway() { return stopping; }
 
 // A stop that has begun finishes its own way; the requests that come later are left.
 void CheckBreak() {

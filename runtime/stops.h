@@ -20,6 +20,8 @@ void RequestStatusStop(int status);
 void RequestSuspend();
 bool BreakRequested();
 bool StatusStopRequested();
+// True from the start of a stop until the process ends.
+bool StopUnderway();
 // Acts on what is pending: a termination, then a break, then a suspension. Called by the services
 // at every step and by the keyboard read while it waits.
 void CheckBreak();

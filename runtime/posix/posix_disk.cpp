@@ -202,3 +202,15 @@ void PosixDisk::PauseForOtherWriters() {
   const timespec pause{0, 2'000'000};
   nanosleep(&pause, nullptr);
 }
+
+RunError PosixDisk::Stamp(FileId file, FileStamp& stamp) {
+  struct stat status {};
+  if (fstat(file, &status) != 0) return TransferError(errno);
+  constexpr std::int64_t kNanoseconds = 1000000000;
+  stamp.device = static_cast<std::uint64_t>(status.st_dev);
+  stamp.file = static_cast<std::uint64_t>(status.st_ino);
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanoseconds + status.st_mtim.tv_nsec;
+  stamp.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNanoseconds + status.st_ctim.tv_nsec;
+  return RunError::None;
+}

@@ -14,6 +14,7 @@ class PosixDisk : public Disk {
   RunError Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
                   std::size_t& written) override;
   RunError Size(FileId file, std::uint64_t& size) override;
+  RunError Stamp(FileId file, FileStamp& stamp) override;
   RunError Truncate(FileId file, std::uint64_t size) override;
   RunError Sync(FileId file) override;
   RunError LockExclusive(FileId file) override;

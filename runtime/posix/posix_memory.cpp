@@ -1,12 +1,16 @@
 // The memory the kernel reports as available for new work: free pages and the page cache it can
-// drop. Without /proc, half of the physical memory stands in.
+// drop. Without /proc, half of the physical memory stands in. An address-space limit (ulimit -v)
+// caps it at what the limit leaves beside what the process has mapped already.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "runtime/memory_size.h"
 
-std::uint64_t AvailableMemoryBytes() {
+namespace {
+
+std::uint64_t KernelAvailableBytes() {
   std::uint64_t kilobytes = 0;
   if (std::FILE* info = std::fopen("/proc/meminfo", "r")) {
     char line[256];
@@ -20,4 +24,30 @@ std::uint64_t AvailableMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
   return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2 : 0;
+}
+
+// What the process has mapped, from the first figure of /proc/self/statm; 0 where it is unknown.
+std::uint64_t MappedBytes() {
+  unsigned long long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  return pageSize > 0 ? pages * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
+std::uint64_t AddressSpaceLeft() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return ~std::uint64_t{0};
+  const std::uint64_t mapped = MappedBytes();
+  return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+}
+
+}  // namespace
+
+std::uint64_t AvailableMemoryBytes() {
+  const std::uint64_t kernel = KernelAvailableBytes();
+  const std::uint64_t left = AddressSpaceLeft();
+  return kernel < left ? kernel : left;
 }

@@ -215,3 +215,21 @@ RunError Win32Disk::StillNamed(FileId file, const Text& name, bool& same) {
 }
 
 void Win32Disk::PauseForOtherWriters() { Sleep(2); }
+
+// The file's number on its volume, and its change time, which Windows keeps beside the write time.
+RunError Win32Disk::Stamp(FileId file, FileStamp& stamp) {
+  const HANDLE handle = HandleOf(file);
+  BY_HANDLE_FILE_INFORMATION information{};
+  FILE_BASIC_INFO times{};
+  if (!GetFileInformationByHandle(handle, &information) ||
+      !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times)) {
+    return TransferError(GetLastError());
+  }
+  constexpr std::int64_t kNanosecondsPerTick = 100;
+  stamp.device = information.dwVolumeSerialNumber;
+  stamp.file = static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+  stamp.size = static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+  stamp.modified = times.LastWriteTime.QuadPart * kNanosecondsPerTick;
+  stamp.changed = times.ChangeTime.QuadPart * kNanosecondsPerTick;
+  return RunError::None;
+}

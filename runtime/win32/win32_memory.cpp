@@ -1,4 +1,5 @@
-// The physical memory that Windows reports as available.
+// The physical memory that Windows reports as available, and no more than the process's own address
+// space has free.
 #include <windows.h>
 
 #include "runtime/memory_size.h"
@@ -6,5 +7,6 @@
 std::uint64_t AvailableMemoryBytes() {
   MEMORYSTATUSEX status {};
   status.dwLength = sizeof status;
-  return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+  if (!GlobalMemoryStatusEx(&status)) return 0;
+  return status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys : status.ullAvailVirtual;
 }

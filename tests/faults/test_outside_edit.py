@@ -36,8 +36,27 @@ SCRIPT = [
     (lambda m: crlf("---", "elephant ears", "big ears hear everything", "Hi!", "Hi, elephant."), b"elephant ears"),
     (lambda m: m + crlf("hi elephant", "the elephant waves", "---"), b"Hi elephant"),
 ]
-# A line changed in place far from the end, the size kept: the index does not see it yet.
-SAME_SIZE_EDIT = (lambda m: m.replace(b"elephant ears", b"kiwi of mine!", 1), b"kiwi of mine")
+
+
+class Renamed:
+    """An edit that writes a new file beside the memory and renames it over the memory."""
+
+    def __init__(self, edit):
+        self.edit = edit
+
+    def __call__(self, memory):
+        return self.edit(memory)
+
+
+def kiwi_for_elephant(memory):
+    return memory.replace(b"elephant ears", b"kiwi of mine!", 1)
+
+
+# A line changed far from the end, the size kept: in place, and in a new file renamed over the old.
+# The edit waits a moment after the program's last write, since a file's times are only as fine as
+# the file system's clock tick, and an edit within the same tick leaves the times as they were.
+SAME_SIZE_EDIT = (kiwi_for_elephant, b"kiwi of mine")
+SAME_SIZE_REPLACEMENT = (Renamed(kiwi_for_elephant), b"kiwi of mine")
 
 
 def talk(command, script):
@@ -65,8 +84,14 @@ def talk(command, script):
         for exchange, (edit, line) in enumerate(script, 1):
             wait_for_prompt(exchange)
             if edit:
+                time.sleep(0.05)
                 path = folder.path / MEMORY
-                path.write_bytes(edit(path.read_bytes()))
+                edited = edit(path.read_bytes())
+                if isinstance(edit, Renamed):
+                    (folder.path / "new").write_bytes(edited)
+                    os.replace(folder.path / "new", path)
+                else:
+                    path.write_bytes(edited)
             program.stdin.write(crlf(line))
             program.stdin.flush()
         wait_for_prompt(len(script) + 1)
@@ -91,12 +116,12 @@ class OutsideEditTest(unittest.TestCase):
                         b"big ears hear everything", b"the elephant waves"):
             self.assertIn(b"Mellork> " + brought, streamed[0])
 
-    # Known gap: the index looks for outside changes only at the size and the bytes before its end,
-    # so it answers from the old line. Drop the mark once the engine notices such an edit.
-    @unittest.expectedFailure
-    def test_the_index_follows_a_line_changed_in_place_far_from_the_end(self):
-        indexed, streamed = self.indexed_and_streamed(SCRIPT + [SAME_SIZE_EDIT])
-        self.assertEqual(indexed[0].split(b"\r\n"), streamed[0].split(b"\r\n"))
+    def test_the_index_follows_a_line_changed_far_from_the_end_with_the_size_kept(self):
+        for how, edit in (("in place", SAME_SIZE_EDIT), ("renamed over", SAME_SIZE_REPLACEMENT)):
+            with self.subTest(how):
+                indexed, streamed = self.indexed_and_streamed(SCRIPT + [edit])
+                self.assertEqual(indexed[0].split(b"\r\n"), streamed[0].split(b"\r\n"))
+                self.assertIn(b"Mellork> big ears hear everything\r\nGuest> ", streamed[0][-200:])
 
 
 if __name__ == "__main__":
