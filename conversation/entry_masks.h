@@ -24,6 +24,8 @@ class EntryMasks {
   const std::uint64_t* ListBits(int list) const { return listBits_.data() + static_cast<std::size_t>(list) * groups_; }
   // True when some entry of list l is found in some word of the memory.
   bool ListCanMatch(int list) const { return canMatch_[list]; }
+  // The words that carry any entry's bit.
+  const List<WordId>& Marked() const { return marked_; }
 
  private:
   void Clear();

@@ -47,6 +47,7 @@ void FastReply::DropIndex() {
 // The file was just written, so a failure to look at it is an error stop as any other reading's.
 void FastReply::StartIndexing() {
   indexingStarted_ = true;
+  job_.Stop();
   cache_.reset();
   std::uint64_t size = 0;
   const RunError error = ProbeFileSize(kMemoryFileName, size);
@@ -77,12 +78,7 @@ RunError FastReply::FailureNow(RunError metBefore) {
 bool FastReply::LoadCache() {
   if (!loading_) StartIndexing();
   if (streaming_) return false;
-  WaitIndicator indicator;
-  while (!job_.WaitFor(kWaitStepMilliseconds)) {
-    CheckBreak();
-    indicator.Tick();
-  }
-  indicator.Finish();
+  WaitForJob();
   std::unique_ptr<MemoryCache> loaded = std::move(loading_);
   if (job_.RanOutOfMemory()) loadStatus_ = CacheStatus::TooBig;
   if (loadStatus_ == CacheStatus::Failed) StopWithError(FailureNow(loaded->Failure()));
@@ -93,6 +89,7 @@ bool FastReply::LoadCache() {
 
 // A file found changed is loaded once more.
 bool FastReply::CacheUpToDate() {
+  if (cache_) WaitForJob();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (!cache_ && !LoadCache()) return false;
     const CacheStatus status = cache_->CatchUp([] {
@@ -116,15 +113,42 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
   if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return false;
   const Count lineCount = cache_->LineCount();
   const std::size_t parts = 1 + static_cast<std::size_t>(lineCount / options_.linesPerPart);
-  choice.lineNo = BestCandidate(cache_->Index(), lineCount, masks_, parts < ParallelParts() ? parts : ParallelParts());
+  const std::size_t cores = ParallelParts();
+  choice.lineNo = BestCandidate(cache_->Index(), lineCount, masks_, parts < cores ? parts : cores,
+                                &cache_->Postings(), options_.listShare);
   if (choice.lineNo == 0) return true;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
   if (error != RunError::None) StopWithError(error);
   return true;
 }
 
+// The lists of lines by word are made beside while the user types the next line, so that no answer
+// waits for them; lists that cannot have their memory, or their job, are done without.
+void FastReply::StartPostings() {
+  if (!cache_->PostingsDue()) return;
+  MemoryCache* cache = cache_.get();
+  try {
+    const SpareMemory spare;
+    job_.Start([cache](const BackgroundJob&) { cache->RefreshPostings(); }, options_.indexBeside);
+  } catch (const std::bad_alloc&) {
+    job_.Stop();
+  }
+}
+
+void FastReply::WaitForJob() {
+  WaitIndicator indicator;
+  while (!job_.WaitFor(kWaitStepMilliseconds)) {
+    CheckBreak();
+    indicator.Tick();
+  }
+  indicator.Finish();
+}
+
 ReplyChoice FastReply::ChooseReply(const ReplyQuery& query) {
   ReplyChoice choice;
-  if (!streaming_ && WithIndex([&] { return CacheUpToDate() && FromCache(query, choice); })) return choice;
+  if (!streaming_ && WithIndex([&] { return CacheUpToDate() && FromCache(query, choice); })) {
+    StartPostings();
+    return choice;
+  }
   return reference_.ChooseReply(query);
 }

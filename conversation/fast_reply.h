@@ -1,7 +1,7 @@
 // The reply engine for memories of any size: the memory file is indexed beside the program's
 // thread while the user types, kept across exchanges, and every answer is the one the reference
-// algorithm chooses. Where the index would not fit in memory, or memory or a thread for it cannot be
-// had, it answers by the streamed passes.
+// algorithm chooses. Where the index would not fit in memory, or memory for it cannot be had, it
+// answers by the streamed passes.
 // Indexing starts once start-up has appended its "---", when the engine watches the memory file.
 #pragma once
 
@@ -19,6 +19,10 @@ struct FastReplyOptions {
   std::uint64_t byteLimit = 0;  // the most that the index may take
   bool indexBeside = true;      // index on a thread of its own; false indexes at once
   Count linesPerPart = 1 << 17; // a sweep over more lines is shared among the cores
+  // Lines are scored from the lists of lines by word when these hold fewer lines together than
+  // the memory's lines over this share: marking a line on a list costs less than sweeping one, but
+  // every line of the lists is marked. 0 scores from the lists whatever their length.
+  Count listShare = 2;
 };
 
 class FastReply : public ReplyEngine, public MemoryWatcher {
@@ -47,6 +51,9 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
   bool CacheUpToDate();
   bool LoadCache();
   bool FromCache(const ReplyQuery& query, ReplyChoice& choice);
+  void StartPostings();
+  // Waits for the job with the break key live and the dots shown.
+  void WaitForJob();
 
   FastReplyOptions options_;
   ReferenceReply reference_;

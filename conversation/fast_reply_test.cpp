@@ -120,7 +120,10 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInRandomDialogues) {
     Randomness random(seed);
     TestRuntime runtime;
     MemoryFile(runtime) = random.Memory(40);
-    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false});
+    // Every other dialogue scores every exchange from the lists of lines by word, with the lines
+    // added since they were made swept.
+    const Count listShare = seed % 2 == 0 ? 0 : FastReplyOptions().listShare;
+    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1 << 17, listShare});
     for (int exchange = 0; exchange < 8 && !testing::Test::HasFatalFailure(); ++exchange) {
       Text userLine = random.Line(random.OneIn(6) ? 70 : 5);
       if (random.OneIn(5)) userLine += " " + userLine;  // repeated words count once each time
@@ -178,20 +181,24 @@ Text LargeMemory(Randomness& random, std::size_t lines, List<Text>& vocabulary) 
 }
 
 TEST(FastReply, ChoosesWhatTheReferenceChoosesInALargeMemory) {
-  Randomness random(2024);
-  TestRuntime runtime;
-  List<Text> vocabulary;
-  MemoryFile(runtime) = LargeMemory(random, 20000, vocabulary);
-  // Small parts, so that the sweep is shared among the cores and equal scores meet across parts.
-  Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1500});
-  for (int exchange = 0; exchange < 16 && !testing::Test::HasFatalFailure(); ++exchange) {
-    Text userLine;
-    for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count; ++w) {
-      userLine += (w > 0 ? " " : "") + vocabulary[random.Below(exchange % 4 == 3 ? 40 : vocabulary.size())];
+  // Scored from the lists of lines by word, and by the sweep; small parts, so that the sweep is
+  // shared among the cores and equal scores meet across parts.
+  for (const Count listShare : {Count{0}, Count{1} << 40}) {
+    SCOPED_TRACE("list share " + std::to_string(listShare));
+    Randomness random(2024);
+    TestRuntime runtime;
+    List<Text> vocabulary;
+    MemoryFile(runtime) = LargeMemory(random, 20000, vocabulary);
+    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1500, listShare});
+    for (int exchange = 0; exchange < 16 && !testing::Test::HasFatalFailure(); ++exchange) {
+      Text userLine;
+      for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count; ++w) {
+        userLine += (w > 0 ? " " : "") + vocabulary[random.Below(exchange % 4 == 3 ? 40 : vocabulary.size())];
+      }
+      dialogue.Exchange(userLine);
     }
-    dialogue.Exchange(userLine);
+    dialogue.AnswersCameFrom(false);
   }
-  dialogue.AnswersCameFrom(false);
 }
 
 }  // namespace

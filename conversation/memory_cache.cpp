@@ -49,7 +49,8 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing) {
 // point read are found unchanged. Times are only as fine as the file system keeps them: an edit in
 // place within the same tick as the stamp taken before it goes unseen.
 bool MemoryCache::EditedSinceStamp(const FileStamp& now) const {
-  return !now.SameFile(stamp_) || now.size < stamp_.size || (now.size == stamp_.size && !(now == stamp_));
+  const bool timesOnly = now.size == stamp_.size && !(now == stamp_);
+  return !now.SameFile(stamp_) || now.size < stamp_.size || timesOnly;
 }
 
 CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
@@ -142,6 +143,19 @@ CacheStatus MemoryCache::Take(const Reading& reading) {
   const std::uint64_t tailStart = resume_ < kTailLength ? 0 : resume_ - kTailLength;
   const RunError error = ReadFileBytes(kMemoryFileName, tailStart, resume_ - tailStart, tail_);
   return error == RunError::None ? CacheStatus::Ready : Fail(error);
+}
+
+// Lines after those the postings cover are swept; once they are more than an eighth of the covered
+// lines, the postings are made again.
+bool MemoryCache::PostingsDue() const {
+  return index_.LineCount() - postings_.LinesCovered() > postings_.LinesCovered() / 8;
+}
+
+// The old lists are let go first: both at once might not fit.
+void MemoryCache::RefreshPostings() {
+  if (index_.BytesUsed() + WordPostings::BytesToBuild(index_) > byteLimit_) return;
+  postings_ = WordPostings();
+  postings_.Build(index_);
 }
 
 RunError MemoryCache::Appended() { return ProbeFileStamp(kMemoryFileName, stamp_); }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "conversation/memory_index.h"
+#include "conversation/word_postings.h"
 #include "runtime/disk.h"
 #include "runtime/run_error.h"
 
@@ -35,6 +36,12 @@ class MemoryCache {
   // The number of lines N that a reading pass would find now.
   Count LineCount() const { return index_.LineCount() + (pending_ ? 1 : 0); }
   const MemoryIndex& Index() const { return index_; }
+  // True once many lines came after those the lists of lines by word cover.
+  bool PostingsDue() const;
+  // The lists made again, when they fit beside the index within the byte limit; otherwise they
+  // stay as they are. Nothing else may use the cache meanwhile.
+  void RefreshPostings();
+  const WordPostings& Postings() const { return postings_; }
   // Line lineNo, 1 <= lineNo <= LineCount() - 1, read from the file.
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
@@ -61,6 +68,7 @@ class MemoryCache {
   std::size_t parts_;
   std::uint64_t minPartBytes_;
   MemoryIndex index_;
+  WordPostings postings_;
   // Where the first line that appending can still change starts: the last line when it has no line
   // end yet, or a CR alone that a LF may still join. Such a line is counted but not indexed: as
   // line N it is never an answer and never scores one.

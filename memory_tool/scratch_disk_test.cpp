@@ -16,7 +16,9 @@ constexpr std::uint64_t kSmallParts = 512;
 
 Text NumberedLines(int count) {
   Text memory;
-  for (int line = 0; line < count; ++line) memory += "line " + std::to_string(line) + " of many\r\n";
+  for (int line = 0; line < count; ++line) {
+    memory += "line " + std::to_string(line) + " of many\r\n";
+  }
   return memory;
 }
 

@@ -207,10 +207,13 @@ RunError PosixDisk::Stamp(FileId file, FileStamp& stamp) {
   struct stat status {};
   if (fstat(file, &status) != 0) return TransferError(errno);
   constexpr std::int64_t kNanoseconds = 1000000000;
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * kNanoseconds + time.tv_nsec;
+  };
   stamp.device = static_cast<std::uint64_t>(status.st_dev);
   stamp.file = static_cast<std::uint64_t>(status.st_ino);
   stamp.size = static_cast<std::uint64_t>(status.st_size);
-  stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanoseconds + status.st_mtim.tv_nsec;
-  stamp.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNanoseconds + status.st_ctim.tv_nsec;
+  stamp.modified = nanoseconds(status.st_mtim);
+  stamp.changed = nanoseconds(status.st_ctim);
   return RunError::None;
 }

@@ -39,7 +39,8 @@ std::uint64_t MappedBytes() {
 
 std::uint64_t AddressSpaceLeft() {
   struct rlimit limit {};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return ~std::uint64_t{0};
+  const std::uint64_t unlimited = ~std::uint64_t{0};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return unlimited;
   const std::uint64_t mapped = MappedBytes();
   return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
 }
