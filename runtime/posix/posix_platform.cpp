@@ -1,6 +1,7 @@
 // The POSIX platform: standard descriptors, signals, locale, the console, arguments, clock and exit.
 #include <fcntl.h>
 #include <langinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,19 @@ void GuardStandardDescriptors() {
   }
 }
 
+// The index's threads need little stack, and each one's reservation counts against a limit on the
+// address space (ulimit -v): the usual 8 MB would leave the index, and the program's own reading,
+// less room than the memory it indexes.
+void SizeThreadStacks() {
+  constexpr std::size_t kThreadStackBytes = 2u << 20;
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, kThreadStackBytes) == 0) {
+    pthread_setattr_default_np(&attributes);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
 Charset LocaleCharset() {
   std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Charset::Utf8 : Charset::Cp866;
@@ -53,6 +67,7 @@ namespace platform {
 void Start(int argc, char** argv) {
   GuardStandardDescriptors();
   TakeOverSignals();
+  SizeThreadStacks();
   streamCharset = LocaleCharset();
   arguments = JoinArguments(argc, argv);
 }

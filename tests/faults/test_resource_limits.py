@@ -17,7 +17,7 @@ from terminal_harness import Terminal, start_dialogue, terminal_env  # noqa: E40
 
 SANITIZED = bool(os.environ.get("MELLORK_SANITIZED"))
 # About 50 MB: an index too large for a small address space, read in a dozen parts at once.
-LARGE = STARTER * 3300
+LARGE = STARTER * (50_000_000 // len(STARTER))
 TYPED = dialogue(4)
 OUT_OF_MEMORY = report(14, "Out of string space")
 # A user that runs no other process, so that a limit on processes counts this program's threads only.
