@@ -23,9 +23,8 @@ struct MemoryContents {
   Count candidates = 0;
 };
 
-MemoryContents ReadMemoryContents() {
-  InputFile file(kMemoryFileName);
-  LineReader reader(file);
+MemoryContents ReadMemoryContents(MemoryAppender& memory) {
+  LineReader reader(memory.Contents());
   MemoryContents contents;
   CandidateCounter counter;
   for (; !reader.AtEnd(); ++contents.lines) {
@@ -49,12 +48,13 @@ bool RefusedForItsAnswers(const MemoryContents& contents) {
 }  // namespace
 
 // A memory with no line that can answer only ever gives empty answers, so the starter memory goes
-// after its lines. It is read before the appender locks it: what the chat program appends to such
-// a memory meanwhile cannot answer either (each user line follows a "---" or an empty answer).
+// after its lines. It is read under the appender's lock, so that no line the chat program or an
+// import appends can come in between the reading and the appending.
 int InitCommand(const ToolArguments& arguments) {
   ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
-  MemoryContents contents;
-  if (FileIsThere(kMemoryFileName)) contents = ReadMemoryContents();
+  FileIsThere(kMemoryFileName);
+  MemoryAppender memory;
+  const MemoryContents contents = ReadMemoryContents(memory);
   if (RefusedForItsAnswers(contents)) return kStatusFound;
   InputFile starter(StarterMemoryName());
   if (contents.lines > 0) {
@@ -64,7 +64,6 @@ int InitCommand(const ToolArguments& arguments) {
                     (contents.lines == 1 ? " line" : " lines"));
   }
   LineReader reader(starter);
-  MemoryAppender memory;
   while (!reader.AtEnd()) {
     StopIfInterrupted();
     const Text line = reader.ReadLine() + "\r\n";
