@@ -27,23 +27,37 @@ MemoryAppender::~MemoryAppender() {
   if (open_) Abandon();
 }
 
+// A line goes out in one write, so that another program's line appended meanwhile without the
+// lock can only come between two lines, never into one.
 void MemoryAppender::Append(const char* data, std::size_t length) {
   if (length == 0) return;
-  if (placed_) AppendAtEnd(data, length);
-  else AppendFirst(data, length);
+  if (!placement_) Place(data[0] == '\n');
+  const std::size_t whole = WholeLinesLength(pendingEnd_, data, length);
+  if (whole > 0 && pending_.empty()) {
+    Write(data, whole);
+  } else if (whole > 0) {
+    pending_.append(data, whole);
+    Write(pending_.data(), pending_.size());
+    pending_.clear();
+  }
+  pending_.append(data + whole, length - whole);
 }
 
-void MemoryAppender::AppendFirst(const char* data, std::size_t length) {
-  const Placement placement = FindPlacement(file_);
-  Text bytes = BytesBeforeLine(placement.place, data[0] == '\n');
-  bytes.append(data, length);
-  placed_ = true;
-  if (!placement.OverEndMark()) return AppendAtEnd(bytes.data(), bytes.size());
-  overwritten_ = placement.rest;
+void MemoryAppender::Place(bool startsWithLf) {
+  placement_ = FindPlacement(file_);
+  pending_ = BytesBeforeLine(placement_->place, startsWithLf);
+  pendingEnd_ = PlaceAfter(placement_->place, pending_);
+  overMark_ = placement_->OverEndMark();
+}
+
+void MemoryAppender::Write(const char* data, std::size_t length) {
+  if (!overMark_) return AppendAtEnd(data, length);
+  overMark_ = false;
+  overwritten_ = placement_->rest;
   written_.reserve(1);
-  const RunError error = WriteOverEndMark(file_, placement, bytes);
+  const RunError error = WriteOverEndMark(file_, *placement_, Text(data, length));
   if (error != RunError::None) Fail(error);
-  Record(placement.position, bytes.size());
+  Record(placement_->position, length);
 }
 
 void MemoryAppender::AppendAtEnd(const char* data, std::size_t length) {
@@ -65,6 +79,7 @@ void MemoryAppender::Record(std::uint64_t start, std::uint64_t length) {
 }
 
 void MemoryAppender::Commit() {
+  if (!pending_.empty()) Write(pending_.data(), pending_.size());
   const RunError error = TheDisk().Sync(file_);
   if (error != RunError::None) Fail(error);
   SetFailureUndo(nullptr);

@@ -41,7 +41,8 @@ class MemoryAppender : public FailureUndo {
     std::uint64_t length = 0;
   };
 
-  void AppendFirst(const char* data, std::size_t length);
+  void Place(bool startsWithLf);
+  void Write(const char* data, std::size_t length);
   void AppendAtEnd(const char* data, std::size_t length);
   void Record(std::uint64_t start, std::uint64_t length);
   void TakeBackWritten();
@@ -52,8 +53,11 @@ class MemoryAppender : public FailureUndo {
   FileId file_ = -1;
   std::optional<FileSource> contents_;
   bool open_ = false;
-  bool placed_ = false;      // the first bytes went out
-  Text overwritten_;         // the old bytes from an end mark on, which the first bytes replaced
+  std::optional<Placement> placement_;  // found at the first bytes, under the lock
+  bool overMark_ = false;    // the first bytes written are to take an end mark's place
+  Text overwritten_;         // the old bytes from that end mark on
+  Text pending_;             // the start of a line whose end has not come yet
+  ReaderPlace pendingEnd_ = ReaderPlace::LineStart;  // the reader's place after pending_
   std::vector<Written> written_;
   Text moveBuffer_;          // taken at opening, so undoing needs no memory when it has run out
 };

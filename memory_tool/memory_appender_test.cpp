@@ -36,8 +36,9 @@ TEST(MemoryAppender, BlocksGoToTheTrueEndAndTheirUndoKeepsTheOtherWritersLines) 
         if (operation != DiskOperation::Lock) memory += "O\r\n";
       };
       MemoryAppender appender;
-      appender.Append("a\r\n", 3);
-      appender.Append("bb\r\n", 4);
+      // The second line comes in two blocks, and must still go out whole.
+      appender.Append("a\r\nb", 4);
+      appender.Append("b\r\n", 3);
       if (commit) appender.Commit();
       else appender.Abandon();
       EXPECT_EQ(memory, commit ? c.committed : c.abandoned);

@@ -18,6 +18,15 @@ ReaderPlace PlaceAfter(ReaderPlace from, const Text& bytes) {
   return from;
 }
 
+std::size_t WholeLinesLength(ReaderPlace& place, const char* bytes, std::size_t length) {
+  std::size_t whole = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    place = PlaceAfterByte(place, bytes[i]);
+    if (place == Place::LineStart) whole = i + 1;
+  }
+  return whole;
+}
+
 Text BytesBeforeLine(ReaderPlace place, bool lineStartsWithLf) {
   Text bytes;
   if (place == ReaderPlace::InLineAfterLf) bytes.push_back('\0');

@@ -15,6 +15,10 @@ enum class ReaderPlace {
 // The place after the bytes, read from the place `from`.
 ReaderPlace PlaceAfter(ReaderPlace from, const Text& bytes);
 
+// How many of the bytes, read from the place, make whole lines ended by CR LF: the length up to the
+// last such line end. The place becomes the one after all the bytes.
+std::size_t WholeLinesLength(ReaderPlace& place, const char* bytes, std::size_t length);
+
 // What goes before a line written at that place: the end of a last line that has none (a NUL
 // first after a LF, where a CR would be a byte of the line), or a NUL between a lone CR and a line
 // that starts with a LF, which would otherwise belong to the CR's line end.
