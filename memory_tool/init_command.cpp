@@ -53,10 +53,11 @@ bool RefusedForItsAnswers(const MemoryContents& contents) {
 int InitCommand(const ToolArguments& arguments) {
   ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
   FileIsThere(kMemoryFileName);
+  // The starter memory first: without it the appender would have made an empty memory for nothing.
+  InputFile starter(StarterMemoryName());
   MemoryAppender memory;
   const MemoryContents contents = ReadMemoryContents(memory);
   if (RefusedForItsAnswers(contents)) return kStatusFound;
-  InputFile starter(StarterMemoryName());
   if (contents.lines > 0) {
     WriteReportLine(Text(kMemoryFileName) +
                     " has no line that can answer, so Mellork could only give empty answers; " +
