@@ -23,9 +23,8 @@ struct MemoryContents {
   Count candidates = 0;
 };
 
-MemoryContents ReadMemoryContents() {
-  InputFile file(kMemoryFileName);
-  LineReader reader(file);
+MemoryContents ReadMemoryContents(MemoryAppender& memory) {
+  LineReader reader(memory.Contents());
   MemoryContents contents;
   CandidateCounter counter;
   for (; !reader.AtEnd(); ++contents.lines) {
@@ -49,14 +48,16 @@ bool RefusedForItsAnswers(const MemoryContents& contents) {
 }  // namespace
 
 // A memory with no line that can answer only ever gives empty answers, so the starter memory goes
-// after its lines. It is read before the appender locks it: what the chat program appends to such
-// a memory meanwhile cannot answer either (each user line follows a "---" or an empty answer).
+// after its lines. It is read under the appender's lock, so that no line the chat program or an
+// import appends can come in between the reading and the appending.
 int InitCommand(const ToolArguments& arguments) {
   ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
-  MemoryContents contents;
-  if (FileIsThere(kMemoryFileName)) contents = ReadMemoryContents();
-  if (RefusedForItsAnswers(contents)) return kStatusFound;
+  FileIsThere(kMemoryFileName);
+  // The starter memory first: without it the appender would have made an empty memory for nothing.
   InputFile starter(StarterMemoryName());
+  MemoryAppender memory;
+  const MemoryContents contents = ReadMemoryContents(memory);
+  if (RefusedForItsAnswers(contents)) return kStatusFound;
   if (contents.lines > 0) {
     WriteReportLine(Text(kMemoryFileName) +
                     " has no line that can answer, so Mellork could only give empty answers; " +
@@ -64,7 +65,6 @@ int InitCommand(const ToolArguments& arguments) {
                     (contents.lines == 1 ? " line" : " lines"));
   }
   LineReader reader(starter);
-  MemoryAppender memory;
   while (!reader.AtEnd()) {
     StopIfInterrupted();
     const Text line = reader.ReadLine() + "\r\n";

@@ -18,12 +18,25 @@ ReaderPlace PlaceAfter(ReaderPlace from, const Text& bytes) {
   return from;
 }
 
-Text LineBytes(const Text& line, ReaderPlace place) {
+std::size_t WholeLinesLength(ReaderPlace& place, const char* bytes, std::size_t length) {
+  std::size_t whole = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    place = PlaceAfterByte(place, bytes[i]);
+    if (place == Place::LineStart) whole = i + 1;
+  }
+  return whole;
+}
+
+Text BytesBeforeLine(ReaderPlace place, bool lineStartsWithLf) {
   Text bytes;
   if (place == ReaderPlace::InLineAfterLf) bytes.push_back('\0');
   if (place == ReaderPlace::InLine || place == ReaderPlace::InLineAfterLf) bytes.append("\r\n");
-  const bool leadingLf = !line.empty() && line[0] == '\n';
-  if (place == ReaderPlace::AfterLoneCr && leadingLf) bytes.push_back('\0');
+  if (place == ReaderPlace::AfterLoneCr && lineStartsWithLf) bytes.push_back('\0');
+  return bytes;
+}
+
+Text LineBytes(const Text& line, ReaderPlace place) {
+  Text bytes = BytesBeforeLine(place, !line.empty() && line[0] == '\n');
   bytes.append(line);
   if (!line.empty() && line.back() == '\n') bytes.push_back('\0');
   bytes.append("\r\n");

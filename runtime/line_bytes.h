@@ -1,5 +1,5 @@
 // The bytes that add a line to a text file so that the line reader gives it back as that one line,
-// whatever the file ends with. Used by the channels for both files.
+// whatever the file ends with. Used by the channels for both files and by the toolkit's appender.
 #pragma once
 
 #include "runtime/text.h"
@@ -14,6 +14,15 @@ enum class ReaderPlace {
 
 // The place after the bytes, read from the place `from`.
 ReaderPlace PlaceAfter(ReaderPlace from, const Text& bytes);
+
+// How many of the bytes, read from the place, make whole lines ended by CR LF: the length up to the
+// last such line end. The place becomes the one after all the bytes.
+std::size_t WholeLinesLength(ReaderPlace& place, const char* bytes, std::size_t length);
+
+// What goes before a line written at that place: the end of a last line that has none (a NUL
+// first after a LF, where a CR would be a byte of the line), or a NUL between a lone CR and a line
+// that starts with a LF, which would otherwise belong to the CR's line end.
+Text BytesBeforeLine(ReaderPlace place, bool lineStartsWithLf);
 
 // The line's bytes with CR LF, as written at that place: a last line without its line end is ended
 // first, and a NUL, which reading drops, goes where a CR or a LF would otherwise join the wrong

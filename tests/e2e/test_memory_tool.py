@@ -104,7 +104,8 @@ class ImportTest(ToolTest):
             ("bare LF at the end", b"old\n", b"old\n\0\r\n" + new),
             ("CR LF after a bare LF, still inside the line", b"a\n\r\n", b"a\n\r\n\0\r\n" + new),
             ("CR after a bare LF", b"old\n\r", b"old\n\r\r\n" + new),
-            ("NUL after the last line end", crlf("old") + b"\0", crlf("old") + b"\0" + new),
+            # A lone NUL reads as an empty last line, which the chat program ends as any other.
+            ("NUL after the last line end", crlf("old") + b"\0", crlf("old") + b"\0\r\n" + new),
             ("lone CR line end", b"old\r", b"old\r" + new),
         ]:
             with self.subTest(name):

@@ -1,6 +1,7 @@
 """mellork-memory under faults: memory running out, signals and a file size limit in the middle of
 an import, a source file growing while it is imported, the memory given as its own source, and
-output that cannot be written or is not read. An import either appends every line or leaves the
+output that cannot be written or is not read, and a shell appending to the memory without the lock
+meanwhile. An import either appends every line or leaves the
 memory byte for byte as it was; every command ends with its own status and message, never the chat
 program's report."""
 import os
@@ -14,6 +15,7 @@ import unittest
 
 from faults import ChatFolder, crlf, in_parallel
 from test_memory_tool import TOOL
+from test_two_copies import OUTSIDE_APPENDER, OUTSIDE_LINE, new_lines
 
 OLD_MEMORY = crlf("---", "old") + b"\x1aold bytes after the end mark"
 CHAT_REPORT = "in line 0 of module"
@@ -181,6 +183,71 @@ class ImportFaultTest(ToolFaultTest):
         self.assertIn(b"imported 601000 lines from 2 files", output)
         self.assertEqual(self.memory(),
                          crlf("---", "old", "---") + first_lines + crlf("---") + second_lines)
+
+    def start_outside_appender(self):
+        """Starts the shell loop that appends to the memory without the lock; the function it
+        returns stops the loop and gives how many lines it appended."""
+        appender = subprocess.Popen(["sh", "-c", OUTSIDE_APPENDER, "sh", "CHATDATA.TXT"],
+                                    cwd=self.folder.path)
+        self.addCleanup(appender.kill)
+
+        def stop():
+            (self.folder.path / "stop").touch()
+            appender.wait(timeout=60)
+            return int(self.folder.read("appended"))
+        return stop
+
+    def test_lines_appended_without_the_lock_during_an_import_are_kept(self):
+        source, source_lines = lines_file(600000)
+        self.folder.write("in.txt", source)
+        old = crlf("---", "old")
+        imported = crlf("---").split(b"\r\n")[:-1] + source_lines.split(b"\r\n")[:-1]
+        for attempt in range(3):
+            self.folder.write("CHATDATA.TXT", old)
+            stop = self.start_outside_appender()
+            status, _, errors = run_tool(self.folder, "import", "in.txt")
+            appended = stop()
+            self.assertEqual(status, 0, errors)
+            lines = new_lines(self.memory(), old)
+            self.assertEqual([line for line in lines if line != OUTSIDE_LINE], imported)
+            self.assertEqual(lines.count(OUTSIDE_LINE), appended)
+            first, last = lines.index(b"---"), len(lines) - lines[::-1].index(imported[-1])
+            between = lines[first:last].count(OUTSIDE_LINE)
+            print("attempt %d: %d outside lines, %d of them among the imported ones"
+                  % (attempt, appended, between), file=sys.stderr)
+            if between > 0:
+                break
+            (self.folder.path / "stop").unlink()
+        self.assertGreater(between, 0, "the shell never appended while the import did")
+
+    def test_undoing_an_import_keeps_the_lines_appended_without_the_lock(self):
+        source, _ = lines_file(600000)
+        self.folder.write("in.txt", source)
+        old = crlf("---", "old")
+
+        def interrupted_half_way():
+            """SIGTERM to an import frozen as soon as its first line is seen in the memory, with
+            the shell loop stopped meanwhile; None when the import was over by then."""
+            self.folder.write("CHATDATA.TXT", old)
+            (self.folder.path / "stop").unlink(missing_ok=True)
+            stop = self.start_outside_appender()
+            process = start_tool(self.folder, "import", "in.txt")
+            while process.poll() is None and b"number 0\r\n" not in self.memory():
+                pass
+            process.send_signal(signal.SIGSTOP)
+            appended = stop()
+            half_way = process.poll() is None and b"number 599999\r\n" not in self.memory()
+            process.send_signal(signal.SIGTERM)
+            process.send_signal(signal.SIGCONT)
+            _, errors = process.communicate(timeout=120)
+            return (process.returncode, errors, appended) if half_way else None
+
+        ending = next(filter(None, (interrupted_half_way() for _ in range(3))), None)
+        self.assertIsNotNone(ending, "the import was never caught half way")
+        status, errors, appended = ending
+        self.assertEqual(status, 128 + signal.SIGTERM, errors)
+        self.assertIn(b"interrupted; nothing imported", errors)
+        self.assertEqual(self.memory(), old + (OUTSIDE_LINE + b"\r\n") * appended)
 
     def test_the_memory_itself_is_refused_at_once_by_any_name(self):
         memory = crlf("---", "old")
