@@ -8,6 +8,6 @@ set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
--fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections \
--mpreferred-stack-boundary=2 -mregparm=3")
+-fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
+-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -mregparm=3")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -Wl,--gc-sections -Wl,--build-id=none -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/com.ld")
