@@ -21,7 +21,7 @@ void RememberLine(const Text& line) {
 
 Channel HoldMemoryForReading() {
   const Channel heldChannel = FreeChannel();
-  OpenForReading(kMemoryFileName, heldChannel);
+  HoldForReading(kMemoryFileName, heldChannel);
   return heldChannel;
 }
 

@@ -83,14 +83,19 @@ Channel FreeChannel() {
   StopWithError(RunError::TooManyFiles);
 }
 
-void OpenForReading(const Text& name, Channel channel) {
+void HoldForReading(const Text& name, Channel channel) {
   CheckBreak();
   Claim(channel);
   auto open = std::make_unique<OpenChannel>();
   Check(TheDisk().OpenForReading(name, open->file));
-  open->source = std::make_unique<FileSource>(open->file);
-  open->reader = std::make_unique<LineReader>(*open->source);
   table[channel] = std::move(open);
+}
+
+void OpenForReading(const Text& name, Channel channel) {
+  HoldForReading(name, channel);
+  OpenChannel& open = *table[channel];
+  open.source = std::make_unique<FileSource>(open.file);
+  open.reader = std::make_unique<LineReader>(*open.source);
 }
 
 void OpenForAppending(const Text& name, Channel channel) {

@@ -12,6 +12,9 @@ constexpr Channel kMaxChannel = 255;
 // The smallest number that no open channel uses; it reserves nothing.
 Channel FreeChannel();
 void OpenForReading(const Text& name, Channel channel);
+// Opens the file as OpenForReading does, with its shared lock, but reads nothing through it: the
+// channel only keeps the file as it is while other channels read it, without a read buffer.
+void HoldForReading(const Text& name, Channel channel);
 // Opens at the append position; a missing file is created empty.
 void OpenForAppending(const Text& name, Channel channel);
 bool AtEndOfFile(Channel channel);

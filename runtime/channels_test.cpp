@@ -210,10 +210,28 @@ TEST(Channels, ReadingPastTheEndStopsWithError62) {
   EXPECT_NE(runtime.console.screen.find("Input past end of file"), Text::npos);
 }
 
+// The hold only keeps the file as it is (no read buffer to spare on DOS): other channels read it.
+TEST(Channels, AHeldFileKeepsItsSharedLockUntilClosedAndReadsNothingItself) {
+  TestRuntime runtime;
+  runtime.disk.files["F"] = "A\r\n";
+  const Channel held = FreeChannel();
+  HoldForReading("F", held);
+  EXPECT_EQ(runtime.disk.ReadersOf("F"), 1);
+  EXPECT_TRUE(AtEndOfFile(held));
+  const List<Text> lines = LinesOf("F");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "A");
+  CloseChannel(held);
+  EXPECT_EQ(runtime.disk.ReadersOf("F"), 0);
+}
+
 TEST(Channels, OpeningFailuresStopWithTheirNumber) {
   TestRuntime runtime;
   runtime.disk.directories["D"] = true;
   EXPECT_EQ(ExitStatusOf([] { OpenForReading("missing", FreeChannel()); }), 255);
+  EXPECT_NE(runtime.console.screen.find(ErrorReport(RunError::FileNotFound)), Text::npos);
+  runtime.console.screen.clear();
+  EXPECT_EQ(ExitStatusOf([] { HoldForReading("missing", FreeChannel()); }), 255);
   EXPECT_NE(runtime.console.screen.find(ErrorReport(RunError::FileNotFound)), Text::npos);
   EXPECT_EQ(ExitStatusOf([] { OpenForAppending("D", FreeChannel()); }), 255);
   EXPECT_NE(runtime.console.screen.find(ErrorReport(RunError::PathFileAccessError)), Text::npos);

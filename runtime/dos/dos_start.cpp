@@ -19,7 +19,8 @@ void dos_run_constructors();
 }
 
 // The compiled code addresses memory with 32-bit registers, so their upper halves must be zero;
-// DOS gives the program the whole segment and sets SP to its top.
+// DOS gives the program the whole segment and sets SP to its top. Calls pass their first arguments
+// in EAX and EDX (-mregparm, toolchain.cmake): main gets argc 0 and no argv, dos_end main's status.
 asm(R"(
   .section .text.dos_start,"ax",@progbits
   .globl dos_start
@@ -36,10 +37,9 @@ dos_start:
   rep stosb
   movw %sp, dos_stack_top
   calll dos_run_constructors
-  pushl $0
-  pushl $0
+  xorl %eax, %eax
+  xorl %edx, %edx
   calll main
-  pushl %eax
   calll dos_end
 
   .text
