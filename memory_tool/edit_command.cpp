@@ -158,7 +158,8 @@ class EditedLines : public ImportLines {
 };
 
 void Decode(const Text& edited, EditedLines& lines) {
-  ImportDecoder decoder(SourceEncoding::Utf8, false, lines, PastedCharacters::PlainFormsBeyondCp866);
+  const PastedCharacters pasted = PastedCharacters::PlainFormsBeyondCp866;
+  ImportDecoder decoder(SourceEncoding::Utf8, false, lines, pasted);
   decoder.Feed(edited.data(), edited.size());
   decoder.Finish();
   lines.plainForms = decoder.PlainForms().typographic + decoder.PlainForms().dropped;
@@ -171,7 +172,8 @@ bool Unchanged(FileId memory, const Text& bytes) {
   Text block(kBlockSize, '\0');
   for (std::size_t at = 0; error == RunError::None && at < bytes.size();) {
     std::size_t got = 0;
-    error = TheDisk().ReadAt(memory, at, block.data(), std::min(kBlockSize, bytes.size() - at), got);
+    const std::size_t length = std::min(kBlockSize, bytes.size() - at);
+    error = TheDisk().ReadAt(memory, at, block.data(), length, got);
     if (got == 0 || bytes.compare(at, got, block, 0, got) != 0) return false;
     at += got;
   }

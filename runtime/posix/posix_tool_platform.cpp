@@ -64,7 +64,9 @@ Text EditorCommand() {
 
 // The child gets the signals as a program started from the shell would.
 [[noreturn]] void StartEditor(const Text& command, const Text& file) {
-  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTERM, SIGHUP}) {
+    std::signal(signal, SIG_DFL);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
