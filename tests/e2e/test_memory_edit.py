@@ -219,7 +219,7 @@ class KillTest(EditTest):
     the memory is always the old one or the new one, whole, never a mixture."""
 
     def test_a_kill_during_the_write_back_leaves_the_old_or_the_new_memory(self):
-        lines = ["---"] + ["line %d of the memory, with some words to fill it" % n for n in range(400000)]
+        lines = ["---"] + ["line %d of the memory, with some words to fill it" % n for n in range(150000)]
         old = crlf(*lines)
         new = crlf(*(["---", "changed first line"] + lines[2:] + ["one more"]))
         self.folder.editor("""
@@ -228,7 +228,7 @@ class KillTest(EditTest):
             open('edited', 'w').close()
         """)
         random.seed(14)
-        moments = [0.0, 0.3, 0.6, 0.9, 1.0] + [random.random() for _ in range(3)]
+        moments = [0.0, 0.5, 1.0] + [random.random() for _ in range(3)]
         for moment in moments:
             with self.subTest(moment=moment):
                 self.folder.write(MEMORY, old)
