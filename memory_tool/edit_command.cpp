@@ -133,6 +133,8 @@ void CreateEditFile(EditFiles& files, const Text& text) {
 void RunEditor(const EditFiles& files) {
   int status = 0;
   if (!platform::RunEditor(files.editName, status)) FailTool("the editor could not be started");
+  // A termination signal that ended the editor too ends the tool with its own status.
+  StopIfInterrupted();
   if (status != 0) {
     FailTool("the editor ended with status " + std::to_string(status) +
              "; the memory is left as it was");

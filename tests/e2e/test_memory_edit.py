@@ -95,6 +95,7 @@ class WriteBackTest(EditTest):
             ("leaves the text", "pass", 0, "no change; the memory is left as it was"),
             ("fails after a change", "save('changed\\n'); sys.exit(3)", 2, "the editor ended with status 3"),
             ("is killed", "save('changed\\n'); os.kill(os.getpid(), 9)", 2, "the editor ended with status 137"),
+            ("ends with the tool on SIGTERM", "save('changed\\n'); os.killpg(0, 15)", 143, "interrupted"),
         ]
         for what, body, expected_status, message in cases:
             with self.subTest(what):
