@@ -4,6 +4,7 @@ import contextlib
 import os
 import random
 import stat
+import subprocess
 import tempfile
 import textwrap
 import time
@@ -11,7 +12,7 @@ import unittest
 
 import pexpect
 
-from harness import crlf
+from harness import command, crlf, environment
 from test_memory_tool import TOOL, ToolFolder
 
 MEMORY = "CHATDATA.TXT"
@@ -184,6 +185,23 @@ class OtherWritersTest(EditTest):
         kept = output.split("the edited text is kept in ")[1].split()[0]
         with open(kept, "rb") as file:
             self.assertEqual(file.read(), b"---\nHello\nHi\nmine\n")
+
+    def test_a_chat_program_running_meanwhile_writes_its_next_lines_to_the_new_memory(self):
+        self.folder.write(MEMORY, crlf("Hello", "Hi there", "Bye now"))
+        chat = subprocess.Popen(command([]), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, cwd=self.folder.path, env=environment("C"))
+        self.addCleanup(chat.kill)
+        chat.stdin.write(b"Guest\r\n")
+        chat.stdin.flush()
+        deadline = time.monotonic() + 30
+        while self.memory() != crlf("Hello", "Hi there", "Bye now", "---"):
+            self.assertLess(time.monotonic(), deadline, "the chat program never started")
+            time.sleep(0.01)
+        self.folder.editor("save(text.replace('Hi there', 'Good day'))")
+        self.assertEqual(self.folder.edit()[0], 0)
+        output, _ = chat.communicate(crlf("Hello", "bye"), timeout=60)
+        self.assertIn(b"Good day", output)
+        self.assertEqual(self.memory(), crlf("Hello", "Good day", "Bye now", "---", "Hello", "Good day"))
 
     def test_the_chat_program_appends_to_the_new_memory_after_the_edit(self):
         self.folder.write(MEMORY, crlf("---", "Hello", "Hi there", "Bye now"))
