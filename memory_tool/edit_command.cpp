@@ -70,9 +70,15 @@ bool AskToEditAgain() {
   }
 }
 
-// The edit file and the new memory while it is written: both go when the tool fails or stops.
+// The edit file and the new memory while it is written: both go when the tool fails or stops,
+// and the edit file when the command is done.
 class EditFiles : public FailureUndo {
  public:
+  EditFiles() { SetFailureUndo(this); }
+  ~EditFiles() override { SetFailureUndo(nullptr); }
+  EditFiles(const EditFiles&) = delete;
+  EditFiles& operator=(const EditFiles&) = delete;
+
   void Undo() override {
     for (Text* name : {&editName, &newName}) {
       if (!name->empty()) platform::RemoveFile(*name);
@@ -176,6 +182,7 @@ bool Unchanged(FileId memory, const Text& bytes) {
     std::size_t got = 0;
     const std::size_t length = std::min(kBlockSize, bytes.size() - at);
     error = TheDisk().ReadAt(memory, at, block.data(), length, got);
+    if (error != RunError::None) break;
     if (got == 0 || bytes.compare(at, got, block, 0, got) != 0) return false;
     at += got;
   }
@@ -215,7 +222,15 @@ void WriteBack(const Snapshot& before, const EditedLines& edited, EditFiles& fil
   TheDisk().Close(memory);
 }
 
-Text Lines(Count count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
+void ReportWritten(const EditedLines& lines) {
+  if (lines.plainForms > 0) {
+    WarnTool(std::to_string(lines.plainForms) +
+             " typographic character(s), pictograph(s) or invisible mark(s) written in their "
+             "plain forms or dropped");
+  }
+  const Text count = std::to_string(lines.lines) + (lines.lines == 1 ? " line" : " lines");
+  WarnTool(Text(kMemoryFileName) + " written, " + count);
+}
 
 }  // namespace
 
@@ -237,7 +252,6 @@ int EditCommand(const ToolArguments& arguments) {
     before = TakeSnapshot(memory);
   }
   EditFiles files;
-  SetFailureUndo(&files);
   CreateEditFile(files, before.text);
   for (;;) {
     RunEditor(files);
@@ -252,19 +266,12 @@ int EditCommand(const ToolArguments& arguments) {
     if (lines.problems.empty()) {
       WriteBack(before, lines, files);
       files.Undo();
-      SetFailureUndo(nullptr);
-      if (lines.plainForms > 0) {
-        WarnTool(std::to_string(lines.plainForms) +
-                 " typographic character(s), pictograph(s) or invisible mark(s) written in their "
-                 "plain forms or dropped");
-      }
-      WarnTool(Text(kMemoryFileName) + " written, " + Lines(lines.lines));
+      ReportWritten(lines);
       return kStatusFine;
     }
     for (const Text& problem : lines.problems) WarnTool(problem);
     if (!AskToEditAgain()) {
       files.Undo();
-      SetFailureUndo(nullptr);
       WarnTool("nothing written; the memory is left as it was");
       return kStatusFound;
     }
