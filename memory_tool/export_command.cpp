@@ -1,9 +1,11 @@
-// mellork-memory export: the lines come from the runtime's line reader, so they are exactly the
-// lines the chat program reads; a line holding line-feed bytes cannot keep its bounds in LF text.
+// mellork-memory export: the lines come from the runtime's line reader (memory_tool/memory_text.h),
+// so they are exactly the lines the chat program reads; a line holding line-feed bytes cannot keep
+// its bounds in LF text.
 // With --format tsv it writes the pairs the chat program answers from instead: each line that can
 // be an answer, after the line before it, under a row of column names.
 #include "conversation/memory_file.h"
 #include "conversation/reference_reply.h"
+#include "memory_tool/memory_text.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
@@ -21,6 +23,11 @@ bool AsCell(Text& line) {
   }
   return changed;
 }
+
+class DataLines : public MemoryLineSink {
+ public:
+  void Line(Count, const Text& line) override { WriteDataLine(line); }
+};
 
 int ExportPairs(LineReader& reader) {
   WriteDataLine("prompt\tanswer");
@@ -57,15 +64,12 @@ int ExportCommand(const ToolArguments& arguments) {
     FailUsage("unknown format '" + format + "' (lines or tsv)");
   }
   InputFile file(kMemoryFileName);
-  LineReader reader(file);
-  if (format == "tsv") return ExportPairs(reader);
-  Count splitLines = 0;
-  while (!reader.AtEnd()) {
-    StopIfInterrupted();
-    const Text line = reader.ReadLine();
-    if (line.find('\n') != Text::npos) ++splitLines;
-    WriteDataLine(line);
+  if (format == "tsv") {
+    LineReader reader(file);
+    return ExportPairs(reader);
   }
+  DataLines lines;
+  const Count splitLines = ReadMemoryLines(file, lines).count;
   if (splitLines > 0) {
     WarnTool(std::to_string(splitLines) + " line(s) hold line-feed bytes and come out split; see 'mellork-memory check'");
   }

@@ -118,6 +118,8 @@ bool ImportDecoder::TakePlainForm(char32_t codePoint) {
   if (codePoint < 0x80 || encoding_ == SourceEncoding::Cp866) return false;
   const PlainForm* plain = FindPlainForm(codePoint);
   if (!plain) return false;
+  const bool hasCp866Form = codePoint < kTableEnd && ReverseTable()[codePoint] != 0;
+  if (pasted_ == PastedCharacters::PlainFormsBeyondCp866 && hasCp866Form) return false;
   const bool typographic = plain->kind == PlainFormKind::Typographic;
   if (pasted_ == PastedCharacters::Refused) {
     Refuse(column_, (typographic ? "typographic character " : "pictograph or invisible mark ") +

@@ -12,8 +12,9 @@
 #include "runtime/text.h"
 
 enum class SourceEncoding { Utf8, Cp866 };
-// What becomes of the characters that have a plain form.
-enum class PastedCharacters { PlainForms, Refused };
+// What becomes of the characters that have a plain form. Edited memory text keeps the code page 866
+// forms of its characters where they have one (the no-break space 0xFF), since it came from there.
+enum class PastedCharacters { PlainForms, Refused, PlainFormsBeyondCp866 };
 
 // How many characters took their plain forms, by kind.
 struct PlainFormCounts {

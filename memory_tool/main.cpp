@@ -15,7 +15,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"init", InitCommand},       {"import", ImportCommand},   {"export", ExportCommand},
-    {"check", CheckCommand},     {"explain", ExplainCommand}, {"replay", ReplayCommand},
+    {"edit", EditCommand},       {"check", CheckCommand},     {"explain", ExplainCommand},
+    {"replay", ReplayCommand},
 };
 
 int RunCommand(const Command& command, const ToolArguments& arguments) {

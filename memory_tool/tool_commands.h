@@ -7,6 +7,7 @@
 int ImportCommand(const ToolArguments& arguments);
 int InitCommand(const ToolArguments& arguments);
 int ExportCommand(const ToolArguments& arguments);
+int EditCommand(const ToolArguments& arguments);
 int CheckCommand(const ToolArguments& arguments);
 int ExplainCommand(const ToolArguments& arguments);
 int ReplayCommand(const ToolArguments& arguments);

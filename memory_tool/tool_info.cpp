@@ -39,6 +39,12 @@ const List<CommandHelp>& Commands() {
        {"write the memory as UTF-8 text with LF line ends, or",
         "as TSV, each candidate answer after its line before"},
        {}},
+      {"edit",
+       "",
+       {"open the memory in your editor ($VISUAL, $EDITOR) as UTF-8",
+        "text, with the line numbers of check and explain, and",
+        "write it back whole once it changed"},
+       {}},
       {"check",
        "",
        {"report lines that read differently from how an editor",
@@ -62,8 +68,9 @@ const List<CommandHelp>& Commands() {
 
 const char* const kExitStatus[] = {
     "Exit status: 0 if all went well, 1 if check found something, replay found a changed",
-    "answer or init found a memory already, 2 on failure, 130 when interrupted by Ctrl+C,",
-    "128+N on signal N (143 for SIGTERM); 141 when the reader of the output went away.",
+    "answer, init found a memory already or edit quit without saving, 2 on failure, 130",
+    "when interrupted by Ctrl+C, 128+N on signal N (143 for SIGTERM); 141 when the reader",
+    "of the output went away.",
 };
 
 Text Indented(const char* line) { return Text(kTextColumn, ' ') + line; }
