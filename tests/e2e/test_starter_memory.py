@@ -17,21 +17,21 @@ WORKERS = min(8, len(os.sched_getaffinity(0)))
 TABLE = {
     # Short openers, which two-letter words make hard: they match inside longer words.
     "short openers": [
-        [("hi", "how are you")], [("Hi!!", "how are you")], [("hey", "good to see you")],
-        [("yo", "what's up")], [("ok", "talk about")], [("okay", "ask")],
-        [("hello", "nice to hear")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
-        [("haha", "laughing")], [("hm", "thinking")], [("yes", "tell me more")],
-        [("no", "why not")], [("so", "tell me")], [("да", "подробнее")], [("ну", "поболтаем")],
+        [("hi", "everything fine")], [("Hi!!", "everything fine")], [("hey", "glad somebody")],
+        [("yo", "wassup")], [("ok", "subject")], [("okay", "questions")],
+        [("hello", "nice hearing")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
+        [("haha", "laughing")], [("hm", "thoughtful")], [("yes", "details")],
+        [("no", "whyever")], [("so", "happening")], [("да", "подробнее")], [("ну", "поболтаем")],
         [("нет", "почему")], [("ага", "слушаю")], [("хм", "задумался")], [("ок", "поговорим")],
-        [("привет", "как дела")], [("Hi there", "how are you doing")],
-        [("hey there!", "how's it going")], [("hello there", "welcome")],
-        [("yo what's up", "not much")], [("hey you", "what's new")], [("ну привет", "как жизнь")],
+        [("привет", "как дела")], [("Hi there", "everything alright")],
+        [("hey there!", "going smoothly")], [("hello there", "welcome")],
+        [("yo what's up", "nothing much")], [("hey you", "anything new")], [("ну привет", "как жизнь")],
         [("приветик", "настроение")], [("хай", "нового")],
     ],
     # Greetings of the time of day and of every register.
     "greetings": [
-        [("good morning", "sleep")], [("morning", "coffee")], [("good afternoon", "day going")],
-        [("good evening", "how was your day")], [("evening", "finished")],
+        [("good morning", "slept")], [("morning", "coffee")], [("good afternoon", "going smoothly")],
+        [("good evening", "workday")], [("evening", "finished")],
         [("good night", "sweet dreams")], [("greetings", "friend")], [("howdy", "partner")],
         [("Здравствуйте", "рад вас видеть")], [("здравствуй", "поживаешь")],
         [("Доброе утро", "спалось")], [("добрый день", "проходит")],
@@ -123,9 +123,9 @@ TABLE = {
     ],
     # Follow-ups: the last answer's words lead to the run that goes on from it.
     "follow-ups": [
-        [("hi", "how are you"), ("fine, thanks, and you?", "well")],
-        [("hey", "how are things"), ("not bad, busy", "keeps you busy")],
-        [("good morning", "sleep"), ("yes, very well", "plans")],
+        [("hi", "everything fine"), ("fine, thanks, and you?", "well")],
+        [("hey", "things alright"), ("not bad, busy", "keeps you busy")],
+        [("good morning", "slept"), ("yes, very well", "plans")],
         [("what's your name?", "mellork"), ("I'm Anna", "lovely name")],
         [("tell me a riddle", "keys"), ("a piano", "right")],
         [("tell me a joke", "computer"), ("that's a good one", "plenty")],
