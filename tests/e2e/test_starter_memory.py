@@ -17,9 +17,9 @@ WORKERS = min(8, len(os.sched_getaffinity(0)))
 TABLE = {
     # Short openers, which two-letter words make hard: they match inside longer words.
     "short openers": [
-        [("hi", "everything fine")], [("Hi!!", "everything fine")], [("hey", "glad somebody")],
+        [("hi", "everything fine")], [("Hi!!", "everything fine")], [("hey", "things alright")],
         [("yo", "wassup")], [("ok", "subject")], [("okay", "questions")],
-        [("hello", "nice hearing")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
+        [("hello", "cheerful")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
         [("haha", "laughing")], [("hm", "thoughtful")], [("yes", "details")],
         [("no", "whyever")], [("so", "happening")], [("да", "подробнее")], [("ну", "поболтаем")],
         [("нет", "почему")], [("ага", "слушаю")], [("хм", "задумался")], [("ок", "поговорим")],
