@@ -142,6 +142,21 @@ TABLE = {
         [("ну", "поболтаем"), ("давай о погоде", "погода")],
         [("что нового", "ничего особенного"), ("я купил машину", "поздравляю")],
     ],
+    # Changes of topic: the greeting's words, two lines before each candidate, must not lift a line
+    # of another run over the one that opens with the question.
+    "changes of topic": [
+        [("hello", "cheerful"), ("what's your name?", "mellork")],
+        [("howdy", "partner"), ("what's your name?", "mellork")],
+        [("hi", "everything fine"), ("who are you?", "mellork")],
+        [("hi", "everything fine"), ("tell me a joke", "computer")],
+        [("hey", "things alright"), ("how old are you?", "younger")],
+        [("hiya", "lovely"), ("what's the weather like?", "sunny")],
+        [("Hi there", "everything alright"), ("are you a robot?", "metal")],
+        [("hello", "cheerful"), ("who made you", "people")],
+        [("good afternoon", "going smoothly"), ("I'm hungry", "eat")],
+        [("good evening", "workday"), ("I'm tired", "hard day")],
+        [("yo", "wassup"), ("I'm bored", "joke or a riddle")],
+    ],
 }
 CONVERSATIONS = [conversation for group in TABLE.values() for conversation in group]
 
