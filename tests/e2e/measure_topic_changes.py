@@ -4,24 +4,29 @@ each said as a two-line conversation on a fresh copy of the starter memory, miss
 answer lacks the second opener's text. Prints the miss rates, overall and after greetings in each
 language, and with --worst the pairs that missed most (each with what it got).
 
-    tests/e2e/measure_topic_changes.py [--pairs N] [--seed S] [--all-greetings] [--worst K]
+    tests/e2e/measure_topic_changes.py [--memory FILE] [--pairs N] [--seed S] [--all-greetings]
+                                       [--worst K]
 """
 import argparse
 import collections
 import concurrent.futures
+import pathlib
 import random
 import sys
 
-sys.path.insert(0, str(__import__("pathlib").Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from test_starter_memory import STARTER, TABLE, WORKERS, answers  # noqa: E402
 
 GREETING_GROUPS = ("short openers", "greetings")
 
 
 def openers():
-    """Every conversation's first line and its text, with whether it is a greeting."""
-    return [(conversation[0], group in GREETING_GROUPS)
-            for group, conversations in TABLE.items() for conversation in conversations]
+    """Each first line of the table's conversations once, with its text and whether it greets."""
+    chosen = {}
+    for group, conversations in TABLE.items():
+        for conversation in conversations:
+            chosen.setdefault(conversation[0], group in GREETING_GROUPS)
+    return list(chosen.items())
 
 
 def russian(text):
@@ -37,14 +42,15 @@ def pairs_to_measure(arguments):
     return [tuple(o for o, _ in rng.sample(chosen, 2)) for _ in range(arguments.pairs)]
 
 
-def missed(pair):
+def missed(memory, pair):
     (first, _), (second, wanted) = pair
-    got = answers(STARTER, [first, second])
+    got = answers(memory, [first, second])
     return None if len(got) == 2 and wanted.lower() in got[1].lower() else got[1:2]
 
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--memory", type=pathlib.Path, help="the memory to measure")
     parser.add_argument("--pairs", type=int, default=400)
     parser.add_argument("--seed", type=int, default=14)
     parser.add_argument("--all-greetings", action="store_true")
@@ -52,8 +58,9 @@ def main():
     arguments = parser.parse_args()
     pairs = pairs_to_measure(arguments)
     greetings = {line for (line, _), greeting in openers() if greeting}
+    memory = arguments.memory.read_bytes() if arguments.memory else STARTER
     with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
-        results = list(pool.map(missed, pairs))
+        results = list(pool.map(lambda pair: missed(memory, pair), pairs))
     tally = collections.defaultdict(lambda: [0, 0])
     for ((first, _), _), got in zip(pairs, results):
         kinds = ["overall"]
