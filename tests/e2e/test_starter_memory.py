@@ -17,21 +17,21 @@ WORKERS = min(8, len(os.sched_getaffinity(0)))
 TABLE = {
     # Short openers, which two-letter words make hard: they match inside longer words.
     "short openers": [
-        [("hi", "how are you")], [("Hi!!", "how are you")], [("hey", "good to see you")],
-        [("yo", "what's up")], [("ok", "talk about")], [("okay", "ask")],
-        [("hello", "nice to hear")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
-        [("haha", "laughing")], [("hm", "thinking")], [("yes", "tell me more")],
-        [("no", "why not")], [("so", "tell me")], [("да", "подробнее")], [("ну", "поболтаем")],
+        [("hi", "everything fine")], [("Hi!!", "everything fine")], [("hey", "things alright")],
+        [("yo", "wassup")], [("ok", "subject")], [("okay", "questions")],
+        [("hello", "cheerful")], [("hiya", "lovely")], [("sup", "waiting")], [("lol", "funny")],
+        [("haha", "laughing")], [("hm", "thoughtful")], [("yes", "details")],
+        [("no", "whyever")], [("so", "happening")], [("да", "подробнее")], [("ну", "поболтаем")],
         [("нет", "почему")], [("ага", "слушаю")], [("хм", "задумался")], [("ок", "поговорим")],
-        [("привет", "как дела")], [("Hi there", "how are you doing")],
-        [("hey there!", "how's it going")], [("hello there", "welcome")],
-        [("yo what's up", "not much")], [("hey you", "what's new")], [("ну привет", "как жизнь")],
+        [("привет", "как дела")], [("Hi there", "everything alright")],
+        [("hey there!", "going smoothly")], [("hello there", "welcome")],
+        [("yo what's up", "nothing much")], [("hey you", "anything new")], [("ну привет", "как жизнь")],
         [("приветик", "настроение")], [("хай", "нового")],
     ],
     # Greetings of the time of day and of every register.
     "greetings": [
-        [("good morning", "sleep")], [("morning", "coffee")], [("good afternoon", "day going")],
-        [("good evening", "how was your day")], [("evening", "finished")],
+        [("good morning", "slept")], [("morning", "coffee")], [("good afternoon", "going smoothly")],
+        [("good evening", "workday")], [("evening", "finished")],
         [("good night", "sweet dreams")], [("greetings", "friend")], [("howdy", "partner")],
         [("Здравствуйте", "рад вас видеть")], [("здравствуй", "поживаешь")],
         [("Доброе утро", "спалось")], [("добрый день", "проходит")],
@@ -123,9 +123,9 @@ TABLE = {
     ],
     # Follow-ups: the last answer's words lead to the run that goes on from it.
     "follow-ups": [
-        [("hi", "how are you"), ("fine, thanks, and you?", "well")],
-        [("hey", "how are things"), ("not bad, busy", "keeps you busy")],
-        [("good morning", "sleep"), ("yes, very well", "plans")],
+        [("hi", "everything fine"), ("fine, thanks, and you?", "well")],
+        [("hey", "things alright"), ("not bad, busy", "keeps you busy")],
+        [("good morning", "slept"), ("yes, very well", "plans")],
         [("what's your name?", "mellork"), ("I'm Anna", "lovely name")],
         [("tell me a riddle", "keys"), ("a piano", "right")],
         [("tell me a joke", "computer"), ("that's a good one", "plenty")],
@@ -141,6 +141,21 @@ TABLE = {
         [("я устал", "тяжёлый"), ("да, очень", "тяжелее")],
         [("ну", "поболтаем"), ("давай о погоде", "погода")],
         [("что нового", "ничего особенного"), ("я купил машину", "поздравляю")],
+    ],
+    # Changes of topic: the greeting's words, two lines before each candidate, must not lift a line
+    # of another run over the one that opens with the question.
+    "changes of topic": [
+        [("hello", "cheerful"), ("what's your name?", "mellork")],
+        [("howdy", "partner"), ("what's your name?", "mellork")],
+        [("hi", "everything fine"), ("who are you?", "mellork")],
+        [("hi", "everything fine"), ("tell me a joke", "computer")],
+        [("hey", "things alright"), ("how old are you?", "younger")],
+        [("hiya", "lovely"), ("what's the weather like?", "sunny")],
+        [("Hi there", "everything alright"), ("are you a robot?", "metal")],
+        [("hello", "cheerful"), ("who made you", "people")],
+        [("good afternoon", "going smoothly"), ("I'm hungry", "eat")],
+        [("good evening", "workday"), ("I'm tired", "hard day")],
+        [("yo", "wassup"), ("I'm bored", "joke or a riddle")],
     ],
 }
 CONVERSATIONS = [conversation for group in TABLE.values() for conversation in group]
