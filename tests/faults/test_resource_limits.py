@@ -20,8 +20,9 @@ SANITIZED = bool(os.environ.get("MELLORK_SANITIZED"))
 LARGE = STARTER * (50_000_000 // len(STARTER))
 TYPED = dialogue(4)
 OUT_OF_MEMORY = report(14, "Out of string space")
-# A user that runs no other process, so that a limit on processes counts this program's threads only.
-LONE_USER = 64999
+# A user that runs no other process, so that a limit on processes counts this program's threads only;
+# one of its own for each run, so that suites running side by side do not count each other's.
+LONE_USER = 50000 + os.getpid() % 10000
 
 
 def address_space(kilobytes):
