@@ -6,6 +6,7 @@ the clean run of the same dialogue took it through, line by line (transcripts co
 dates and times).
 """
 import concurrent.futures
+import mmap
 import os
 import pathlib
 import re
@@ -67,6 +68,19 @@ def stages_of(before, clean):
     old byte after the mark outlives the first line."""
     start = len(os.path.commonprefix([before, clean]))
     return {before} | {clean[:m.end()] for m in re.finditer(rb"\r\n", clean) if m.end() > start}
+
+
+def torn_by_kill(before, clean, got):
+    """Whether got is the state a SIGKILL inside one write can leave: Linux checks for a fatal signal
+    between the pages a write copies, so a line crossing a page boundary of the file may end there,
+    and no program can prevent it. That is the clean run's lines up to one of its new lines, then a
+    part of the next ending exactly at a page boundary. Stamps are blanked in clean but not in got."""
+    before, cut = fixed_stamps(before), len(got)
+    if cut == 0 or cut % mmap.PAGESIZE or cut >= len(clean) or got.endswith(b"\r\n"):
+        return False
+    line_end = clean.find(b"\r\n", cut - 1) + 2
+    completed = fixed_stamps(got + clean[cut:line_end])
+    return completed != before and completed in stages_of(before, clean)
 
 
 def append_position(data):
@@ -136,10 +150,19 @@ class Reference:
         reference.duration = min(durations)
         return reference
 
-    def failures(self, after):
-        """What is wrong with the files after a faulted run: a list of texts, empty when all is well."""
+    def torn(self, after):
+        """The files that a SIGKILL left with a line cut at a page boundary (torn_by_kill)."""
+        return [name for name in FILES
+                if torn_by_kill(self.before.data[name] or b"", fixed_stamps(self.clean.data[name]),
+                                after.data[name] or b"")]
+
+    def failures(self, after, torn=()):
+        """What is wrong with the files after a faulted run: a list of texts, empty when all is well.
+        The files named in torn were checked by torn_by_kill."""
         found = []
         for name in FILES:
+            if name in torn:
+                continue
             got = fixed_stamps(after.data[name] or b"")
             if got not in stages_of(self.before.data[name] or b"", fixed_stamps(self.clean.data[name])):
                 found.append("%s is not its old bytes and whole lines of the clean run: ...%r" % (name, got[-120:]))
@@ -180,22 +203,25 @@ def signalled(files, typed, signum, delay):
 
 
 def next_run_failures(folder, before):
-    """A run after a fault must start as usual and add its separator and a three-line transcript."""
+    """A run after a fault must start as usual and add its separator and a three-line transcript,
+    ending a torn last line first."""
     run = folder.run(crlf("Next", "bye"))
     after = Files.of(folder.path)
     if run.status != 0 or not run.output.startswith(b"Mellork build #"):
         return ["the next run ended with %d: %r" % (run.status, run.output[-200:])]
-    if after.data[MEMORY] != (before.data[MEMORY] or b"") + crlf("---"):
+    if after.data[MEMORY] != appended(before.data[MEMORY] or b"", b"---"):
         return ["the next run did not add exactly its separator to the memory"]
-    if lines_added(before.data[TRANSCRIPT], after.data[TRANSCRIPT]) != 3:
+    unended = reader_place(before.data[TRANSCRIPT] or b"") == "line"
+    if lines_added(before.data[TRANSCRIPT], after.data[TRANSCRIPT]) != 3 + unended:
         return ["the next run did not add its three transcript lines"]
     return []
 
 
-def signal_at_moments(files, typed, signum, moments, outcome):
+def signal_at_moments(files, typed, signum, moments, outcome, tears=False):
     """Runs the dialogue once per moment, a fraction of its clean run's duration, and signals it then.
-    outcome(status, output) names how a run ended, or gives None when that ending is wrong.
-    Returns each run's ending and the lines its memory gained, and the failures found."""
+    outcome(status, output) names how a run ended, or gives None when that ending is wrong. With
+    tears (for SIGKILL only) a line cut at a page boundary passes (torn_by_kill).
+    Returns each run's ending, the lines its memory gained and the files left torn, and the failures."""
     reference = Reference.of(files, typed, timings=5)
 
     def attempt(delay):
@@ -203,11 +229,12 @@ def signal_at_moments(files, typed, signum, moments, outcome):
         try:
             ending = outcome(status, output)
             after = Files.of(folder.path)
-            found = reference.failures(after) + next_run_failures(folder, after)
+            torn = reference.torn(after) if tears else []
+            found = reference.failures(after, torn) + next_run_failures(folder, after)
             if ending is None:
                 found.append("ended with status %d, output ...%r, errors %r" % (status, output[-200:], errors[-500:]))
             found = ["after %.3f s: %s" % (delay, text) for text in found]
-            return ending, lines_added(files.data[MEMORY], after.data[MEMORY]), found, unsignalled
+            return ending, lines_added(files.data[MEMORY], after.data[MEMORY]), torn, found, unsignalled
         finally:
             folder.close()
 
@@ -217,13 +244,13 @@ def signal_at_moments(files, typed, signum, moments, outcome):
     def once(moment):
         delay, failures = moment * reference.duration, []
         for _ in range(RETIMINGS + 1):
-            ending, kept, found, unsignalled = attempt(delay)
+            ending, kept, torn, found, unsignalled = attempt(delay)
             failures += found
             if unsignalled is None or moment >= 1:
                 break
             delay = moment * unsignalled
-        return ending, kept, failures
+        return ending, kept, torn, failures
 
     results = in_parallel(once, moments)
-    failures = [text for _, _, found in results for text in found]
-    return [(ending, kept) for ending, kept, _ in results], failures
+    failures = [text for *_, found in results for text in found]
+    return [result[:3] for result in results], failures

@@ -64,7 +64,7 @@ class SignalTest(unittest.TestCase):
         seed = random.randrange(1 << 30)
         endings, failures = signal_at_moments(self.files, dialogue(30), signum, moments(seed), outcome)
         self.assertEqual(failures[:5], [], "seed %d" % seed)
-        counts = {ending: [e for e, _ in endings].count(ending) for ending, _ in endings}
+        counts = {ending: [e for e, *_ in endings].count(ending) for ending, *_ in endings}
         print("%s: %d runs, %s" % (signal.Signals(signum).name, RUNS, counts), file=sys.stderr)
         return counts
 
