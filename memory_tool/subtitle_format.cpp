@@ -78,7 +78,8 @@ class CueReader {
     for (; i < lines.size() && !TrimBlanks(lines[i]).empty(); ++i) {
       JoinPiece(text, CleanCueLine(lines[i], entities));
     }
-    if (lastEnd_ && timing.start - *lastEnd_ > gap_) out_.BreakRun();
+    if (cueSeen_ && timing.start - lastEnd_ > gap_) out_.BreakRun();
+    cueSeen_ = true;
     lastEnd_ = timing.end;
     if (text.empty()) out_.Skip("cues without text");
     else out_.Add(text, static_cast<Count>(first) + 1);
@@ -88,7 +89,9 @@ class CueReader {
  private:
   Millis gap_;
   Utterances& out_;
-  std::optional<Millis> lastEnd_;
+  // Two plain members rather than an optional, which GCC 12's optimiser takes for uninitialised.
+  bool cueSeen_ = false;
+  Millis lastEnd_ = 0;
 };
 
 std::size_t SkipBlock(const List<std::string_view>& lines, std::size_t i) {
