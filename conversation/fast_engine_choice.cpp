@@ -6,6 +6,7 @@
 
 ReplyEngine& StartReplyEngine() {
   static FastReply engine(FastReplyOptions{AvailableMemoryBytes() / 2, true});
+  engine.NoteMemoryAtStart();
   WatchMemory(&engine);
   return engine;
 }

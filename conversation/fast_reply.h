@@ -29,6 +29,9 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
  public:
   explicit FastReply(FastReplyOptions options) : options_(options) {}
 
+  // Takes the memory file's stamp before the program writes to it, against which an index kept
+  // by an earlier run is checked; without it, the memory is indexed afresh.
+  void NoteMemoryAtStart();
   // Starts indexing the memory file; the first exchange does it when nobody did before.
   void StartIndexing();
   // The first line appended starts the indexing: from then on, until the first answer has been
@@ -64,6 +67,8 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
   CacheStatus loadStatus_ = CacheStatus::Stopped;
   bool streaming_ = false;
   bool indexingStarted_ = false;
+  FileStamp atStart_;
+  bool haveStart_ = false;  // until the first indexing takes it
   // Last, so that an ending program stops the job before anything it writes is destroyed.
   BackgroundJob job_;
 };

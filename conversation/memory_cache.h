@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "conversation/kept_index.h"
 #include "conversation/memory_index.h"
 #include "conversation/word_postings.h"
 #include "runtime/disk.h"
@@ -26,8 +27,10 @@ class MemoryCache {
   explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes)
       : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes) {}
 
-  // Reads the whole file. TooBig when the index would outgrow the byte limit.
-  CacheStatus Load(const KeepGoing& keepGoing);
+  // Reads the whole file. TooBig when the index would outgrow the byte limit. Given the file's
+  // stamp as it stood when the program started, an index kept by an earlier run stands in for the
+  // reading when nothing but appending came after it.
+  CacheStatus Load(const KeepGoing& keepGoing, const FileStamp* atStart = nullptr);
   // Reads what was appended since the last reading.
   CacheStatus CatchUp(const KeepGoing& keepGoing);
   // This program has just appended to the file: its stamp now is one that nobody else made.
@@ -46,6 +49,13 @@ class MemoryCache {
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
 
+  // True when the memory is large enough for its index to be kept, and the index holds many lines
+  // more than the one last kept or found; the reading to keep is taken then, on the program's
+  // thread, and the index kept beside it, while nothing else uses the cache.
+  bool KeepDue() const;
+  KeptReading ReadingToKeep();
+  void Keep(const KeptReading& reading) const;
+
  private:
   // What reading a stretch of the file found: where its last settled line ends, and whether a last
   // line still open or an end mark 0x1A ended it.
@@ -62,6 +72,8 @@ class MemoryCache {
   CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
+  CacheStatus FromKept(const FileStamp& atStart, const KeepGoing& keepGoing);
+  void Forget();
   bool EditedSinceStamp(const FileStamp& now) const;
 
   std::uint64_t byteLimit_;
@@ -77,4 +89,5 @@ class MemoryCache {
   Text tail_;  // the bytes just before resume_, to notice a rewritten file
   FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
   RunError failure_ = RunError::None;
+  Count keptLines_ = 0;  // the lines of the index last kept or found kept
 };
