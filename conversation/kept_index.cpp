@@ -105,7 +105,7 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
   for (const platform::CachedFile& file : platform::CachedFiles(folder)) {
     if (!IsIndexName(file.name)) continue;
     KeptIndexFile kept;
-    if (Describe(folder, file, kept) && MemoryThere(kept)) files.push_back(kept);
+    if (Describe(folder, file, kept) && (file.name == keep || MemoryThere(kept))) files.push_back(kept);
     else platform::RemoveCachedFile(folder, file.name);
   }
   std::sort(files.begin(), files.end(), [&keep](const KeptIndexFile& one, const KeptIndexFile& other) {

@@ -55,7 +55,7 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
 // The kept index is checked against the file as it was before this run wrote to it: only then does
 // a file of the recorded size with other times tell an edit in place from this run's "---".
 CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
-  if (atStart.size < kept_index::kSmallestMemory) return CacheStatus::Changed;
+  if (atStart.size < smallestKept_) return CacheStatus::Changed;
   KeptReading kept;
   if (!kept_index::Find(atStart, kept, index_)) return CacheStatus::Changed;
   stamp_ = kept.stamp;
@@ -202,7 +202,7 @@ RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
 // Keeping takes a copy of the index beside it for a moment, which must fit in the byte limit too.
 bool MemoryCache::KeepDue() const {
   const std::uint64_t bytes = index_.BytesUsed() * 2 + postings_.BytesUsed();
-  return stamp_.size >= kept_index::kSmallestMemory && bytes <= byteLimit_ &&
+  return stamp_.size >= smallestKept_ && bytes <= byteLimit_ &&
          index_.LineCount() - keptLines_ > keptLines_ / 8;
 }
 

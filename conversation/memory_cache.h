@@ -24,8 +24,10 @@ class MemoryCache {
   static constexpr std::uint64_t kMinPartBytes = 1 << 22;
 
   // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
-  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes)
-      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes) {}
+  // The index of a file of at least smallestKept bytes is kept between runs.
+  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes,
+                       std::uint64_t smallestKept = kept_index::kSmallestMemory)
+      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes), smallestKept_(smallestKept) {}
 
   // Reads the whole file. TooBig when the index would outgrow the byte limit. Given the file's
   // stamp as it stood when the program started, an index kept by an earlier run stands in for the
@@ -79,6 +81,7 @@ class MemoryCache {
   std::uint64_t byteLimit_;
   std::size_t parts_;
   std::uint64_t minPartBytes_;
+  std::uint64_t smallestKept_;
   MemoryIndex index_;
   WordPostings postings_;
   // Where the first line that appending can still change starts: the last line when it has no line
