@@ -16,6 +16,7 @@ struct Command {
 const Command kCommands[] = {
     {"init", InitCommand},       {"import", ImportCommand},   {"export", ExportCommand},
     {"check", CheckCommand},     {"explain", ExplainCommand}, {"replay", ReplayCommand},
+    {"cache", CacheCommand},
 };
 
 int RunCommand(const Command& command, const ToolArguments& arguments) {

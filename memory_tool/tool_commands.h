@@ -10,3 +10,4 @@ int ExportCommand(const ToolArguments& arguments);
 int CheckCommand(const ToolArguments& arguments);
 int ExplainCommand(const ToolArguments& arguments);
 int ReplayCommand(const ToolArguments& arguments);
+int CacheCommand(const ToolArguments& arguments);
