@@ -3,6 +3,7 @@
 #include "conversation/kept_index.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "conversation/memory_file.h"
@@ -16,6 +17,8 @@ constexpr std::uint32_t kVersion = 1;
 constexpr char kNamePrefix[] = "index-";
 // The mark, the version and its spare word, the checksum and the length of what follows.
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8;
+// A file still being written after this long was left by a program that was stopped.
+constexpr std::int64_t kAbandonedAfterNs = std::int64_t{3600} * 1000000000;
 // Enough of a file to read its stamp and the memory's name.
 constexpr std::uint64_t kPeekBytes = 1 << 16;
 
@@ -98,11 +101,19 @@ bool HasPrefix(const Text& name) { return name.rfind(kNamePrefix, 0) == 0; }
 // One being written by a program still running bears a mark of its own.
 bool IsIndexName(const Text& name) { return HasPrefix(name) && name.find('.') == Text::npos; }
 
-// Files of the cache folder that are no index of a memory there are removed; so are the least
-// recently used beyond the bounds, the one just kept last of all.
+bool Abandoned(const platform::CachedFile& file) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - file.used > kAbandonedAfterNs;
+}
+
+// Files of the cache folder that are no index of a memory there are removed, and so are files
+// abandoned halfway; then the least recently used beyond the bounds, the one just kept last of all.
 List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
   List<KeptIndexFile> files;
   for (const platform::CachedFile& file : platform::CachedFiles(folder)) {
+    if (HasPrefix(file.name) && !IsIndexName(file.name) && Abandoned(file)) {
+      platform::RemoveCachedFile(folder, file.name);
+    }
     if (!IsIndexName(file.name)) continue;
     KeptIndexFile kept;
     if (Describe(folder, file, kept) && (file.name == keep || MemoryThere(kept))) files.push_back(kept);

@@ -199,4 +199,32 @@ TEST_F(KeptIndex, AnUnwritableCacheFolderChangesNothing) {
   ExpectAsFresh(*second);
 }
 
+// Five memories in turn: the cache holds the four used last, and the one whose memory is gone, and
+// a file abandoned halfway long ago, are removed when met; one being written now stays.
+TEST_F(KeptIndex, TheCacheStaysBounded) {
+  const fs::path cache = folder_ / "cache" / "mellork";
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  Write(cache / "index-1-2.new99", "");
+  Write(cache / "index-1-3.new98", "");
+  fs::last_write_time(cache / "index-1-2.new99", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  for (int memory = 1; memory <= 5; ++memory) {
+    fs::create_directory(folder_ / std::to_string(memory));
+    fs::current_path(folder_ / std::to_string(memory));
+    Write(kMemoryFileName, RandomLines(engine_, 40));
+    NextTick();
+    ProgramRun(usedKept);
+  }
+  fs::remove(folder_ / "5" / kMemoryFileName);
+  const List<KeptIndexFile> files = kept_index::Files();
+  ASSERT_EQ(files.size(), 3u);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    EXPECT_EQ(files[k].memory, (folder_ / std::to_string(4 - k) / kMemoryFileName).string());
+  }
+  EXPECT_FALSE(fs::exists(cache / "index-1-2.new99"));
+  EXPECT_TRUE(fs::exists(cache / "index-1-3.new98"));
+  EXPECT_EQ(kept_index::Clear(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 0);
+}
+
 }  // namespace
