@@ -132,7 +132,7 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
 // types the next line, so that no answer waits for them; lists or a kept index that cannot have
 // their memory, or their job, are done without.
 void FastReply::StartPostings() {
-  const bool postings = cache_->PostingsDue(), keep = cache_->KeepDue();
+  const bool postings = cache_->PostingsDue(), keep = options_.keepIndex && cache_->KeepDue();
   if (!postings && !keep) return;
   MemoryCache* cache = cache_.get();
   try {

@@ -23,6 +23,8 @@ struct FastReplyOptions {
   // the memory's lines over this share: marking a line on a list costs less than sweeping one, but
   // every line of the lists is marked. 0 scores from the lists whatever their length.
   Count listShare = 2;
+  // The index kept in the user's cache folder for the next run; the program's own engine only.
+  bool keepIndex = false;
 };
 
 class FastReply : public ReplyEngine, public MemoryWatcher {
