@@ -138,7 +138,7 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
 
 namespace kept_index {
 
-bool Keep(const KeptReading& reading, const MemoryIndex& index) {
+bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings) {
   const Text folder = platform::CacheFolder();
   const Text memory = platform::FullPath(kMemoryFileName);
   if (folder.empty() || memory.empty()) return false;
@@ -151,6 +151,7 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index) {
     out.Put(static_cast<std::uint8_t>(reading.pending));
     out.PutText(reading.tail);
     index.WriteTo(out);
+    postings.WriteTo(out);
     if (bytes.size() > kMostBytes) return false;
     const std::uint64_t length = bytes.size() - kHeaderBytes;
     const std::uint64_t sum = Checksum(bytes.data() + kHeaderBytes, length);
@@ -171,7 +172,7 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index) {
   }
 }
 
-bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index) {
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings) {
   const Text folder = platform::CacheFolder();
   if (folder.empty()) return false;
   const Text name = FileNameFor(memory);
@@ -191,10 +192,12 @@ bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index) {
   if (!body.Fine() || !read.stamp.SameFile(memory) || pending > 1) return false;
   read.pending = pending == 1;
   MemoryIndex readIndex;
-  if (!readIndex.ReadFrom(body) || !body.AtEnd()) return false;
+  WordPostings readPostings;
+  if (!readIndex.ReadFrom(body) || !readPostings.ReadFrom(body, readIndex) || !body.AtEnd()) return false;
   platform::MarkCachedFileUsed(folder, name);
   reading = std::move(read);
   index = std::move(readIndex);
+  postings = std::move(readPostings);
   return true;
 }
 

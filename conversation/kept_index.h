@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "conversation/memory_index.h"
+#include "conversation/word_postings.h"
 #include "runtime/disk.h"
 #include "runtime/text.h"
 
@@ -35,10 +36,11 @@ constexpr std::uint64_t kSmallestMemory = std::uint64_t{4} << 20;
 constexpr std::size_t kMostFiles = 4;
 constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 30;
 
-// Writes the index of the memory file into the cache folder; false when it could not.
-bool Keep(const KeptReading& reading, const MemoryIndex& index);
+// Writes the index of the memory file and its lists of lines by word into the cache folder;
+// false when it could not.
+bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings);
 // The memory's kept index, when one is there, sound, and of the file of the given stamp.
-bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index);
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings);
 // The kept indexes, after those whose memory is gone were removed.
 List<KeptIndexFile> Files();
 // Removes every kept index; the number removed.

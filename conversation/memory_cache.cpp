@@ -57,7 +57,7 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
 CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
   if (atStart.size < smallestKept_) return CacheStatus::Changed;
   KeptReading kept;
-  if (!kept_index::Find(atStart, kept, index_)) return CacheStatus::Changed;
+  if (!kept_index::Find(atStart, kept, index_, postings_)) return CacheStatus::Changed;
   stamp_ = kept.stamp;
   resume_ = kept.resume;
   pending_ = kept.pending;
@@ -70,6 +70,7 @@ CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& kee
 
 void MemoryCache::Forget() {
   index_ = MemoryIndex();
+  postings_ = WordPostings();
   resume_ = 0;
   pending_ = false;
   tail_.clear();
@@ -199,9 +200,10 @@ RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
   return source.Failure();
 }
 
-// Keeping takes a copy of the index beside it for a moment, which must fit in the byte limit too.
+// Keeping takes a copy of the index and the lists beside them for a moment, which must fit in the
+// byte limit too.
 bool MemoryCache::KeepDue() const {
-  const std::uint64_t bytes = index_.BytesUsed() * 2 + postings_.BytesUsed();
+  const std::uint64_t bytes = (index_.BytesUsed() + postings_.BytesUsed()) * 2;
   return stamp_.size >= smallestKept_ && bytes <= byteLimit_ &&
          index_.LineCount() - keptLines_ > keptLines_ / 8;
 }
@@ -211,4 +213,4 @@ KeptReading MemoryCache::ReadingToKeep() {
   return KeptReading{stamp_, resume_, pending_, tail_};
 }
 
-void MemoryCache::Keep(const KeptReading& reading) const { kept_index::Keep(reading, index_); }
+void MemoryCache::Keep(const KeptReading& reading) const { kept_index::Keep(reading, index_, postings_); }

@@ -57,14 +57,27 @@ std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
   auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0);
   EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
   usedKept = !cache->KeepDue();
+  if (cache->PostingsDue()) cache->RefreshPostings();
   if (!usedKept) cache->Keep(cache->ReadingToKeep());
   return cache;
 }
 
+// The same lines as a fresh reading, and lists of lines by word as made from the index, up to the
+// lines they cover.
 void ExpectAsFresh(const MemoryCache& cache) {
   MemoryCache fresh(kAmpleBytes);
   ASSERT_EQ(fresh.Load(kAlways), CacheStatus::Ready);
   ExpectSameLines(cache, fresh);
+  WordPostings made;
+  made.Build(cache.Index());
+  const WordPostings& kept = cache.Postings();
+  for (WordId id = 0; id < cache.Index().Words().End(); ++id) {
+    List<std::uint32_t> covered;
+    for (const std::uint32_t* line = made.Begin(id); line != made.End(id); ++line) {
+      if (*line <= kept.LinesCovered()) covered.push_back(*line);
+    }
+    EXPECT_EQ(List<std::uint32_t>(kept.Begin(id), kept.End(id)), covered) << "word " << id;
+  }
 }
 
 class KeptIndex : public testing::Test {
@@ -132,6 +145,9 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
     change.make(engine_);
     const auto second = ProgramRun(usedKept);
     EXPECT_EQ(usedKept, change.keptHolds);
+    if (usedKept) {
+      EXPECT_GT(second->Postings().LinesCovered(), 0);
+    }
     ExpectAsFresh(*second);
   }
 }
@@ -168,6 +184,7 @@ TEST_F(KeptIndex, AnotherMemorysIndexOfTheSameSizeIsNotUsed) {
 // Every byte of a small kept file flipped in turn: the header's mark, version, checksum and
 // lengths, and the tables behind them.
 TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
+  Write(kMemoryFileName, RandomLines(engine_, 12));
   bool usedKept = false;
   ProgramRun(usedKept);
   const fs::path kept = OnlyKeptFile();
