@@ -11,7 +11,6 @@ ReplyEngine& StartReplyEngine() {
     options.keepIndex = true;
     return options;
   }());
-  engine.NoteMemoryAtStart();
   WatchMemory(&engine);
   return engine;
 }

@@ -18,8 +18,13 @@ constexpr int kWaitStepMilliseconds = 100;
 constexpr int kAttempts = 2;
 }  // namespace
 
-void FastReply::NoteMemoryAtStart() {
-  haveStart_ = ProbeFileStamp(kMemoryFileName, atStart_) == RunError::None;
+// A memory not there yet is made by the run's "---". Any other failure to look at it is an error
+// stop, as it is where the "---" meets it.
+void FastReply::LineComing() {
+  if (indexingStarted_ || !options_.keepIndex) return;
+  const RunError error = ProbeFileStamp(kMemoryFileName, atStart_);
+  haveStart_ = error == RunError::None;
+  if (error != RunError::None && error != RunError::FileNotFound) StopWithError(error);
 }
 
 void FastReply::LineRemembered() {

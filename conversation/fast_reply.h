@@ -31,9 +31,10 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
  public:
   explicit FastReply(FastReplyOptions options) : options_(options) {}
 
-  // Takes the memory file's stamp before the program writes to it, against which an index kept
-  // by an earlier run is checked; without it, the memory is indexed afresh.
-  void NoteMemoryAtStart();
+  // Before the first line, takes the memory file's stamp as it is before this run writes to it,
+  // against which an index kept by an earlier run is checked; without it, the memory is indexed
+  // afresh. Only an engine that keeps its index does so.
+  void LineComing() override;
   // Starts indexing the memory file; the first exchange does it when nobody did before.
   void StartIndexing();
   // The first line appended starts the indexing: from then on, until the first answer has been
