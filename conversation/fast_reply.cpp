@@ -18,6 +18,15 @@ constexpr int kWaitStepMilliseconds = 100;
 constexpr int kAttempts = 2;
 }  // namespace
 
+// A memory not there yet is made by the run's "---". Any other failure to look at it is an error
+// stop, as it is where the "---" meets it.
+void FastReply::LineComing() {
+  if (indexingStarted_ || !options_.keepIndex) return;
+  const RunError error = ProbeFileStamp(kMemoryFileName, atStart_);
+  haveStart_ = error == RunError::None;
+  if (error != RunError::None && error != RunError::FileNotFound) StopWithError(error);
+}
+
 void FastReply::LineRemembered() {
   if (!indexingStarted_) return StartIndexing();
   const RunError error = cache_ ? cache_->Appended() : RunError::None;
@@ -59,8 +68,10 @@ void FastReply::StartIndexing() {
   WithIndex([this] {
     loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts());
     MemoryCache* cache = loading_.get();
-    job_.Start([this, cache](const BackgroundJob& job) {
-      loadStatus_ = cache->Load([&job] { return !job.StopRequested(); });
+    const FileStamp* atStart = haveStart_ ? &atStart_ : nullptr;
+    haveStart_ = false;
+    job_.Start([this, cache, atStart](const BackgroundJob& job) {
+      loadStatus_ = cache->Load([&job] { return !job.StopRequested(); }, atStart);
     }, options_.indexBeside);
     return true;
   });
@@ -122,14 +133,20 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
   return true;
 }
 
-// The lists of lines by word are made beside while the user types the next line, so that no answer
-// waits for them; lists that cannot have their memory, or their job, are done without.
+// The lists of lines by word are made, and the index kept for the next run, beside while the user
+// types the next line, so that no answer waits for them; lists or a kept index that cannot have
+// their memory, or their job, are done without.
 void FastReply::StartPostings() {
-  if (!cache_->PostingsDue()) return;
+  const bool postings = cache_->PostingsDue(), keep = options_.keepIndex && cache_->KeepDue();
+  if (!postings && !keep) return;
   MemoryCache* cache = cache_.get();
   try {
     const SpareMemory spare;
-    job_.Start([cache](const BackgroundJob&) { cache->RefreshPostings(); }, options_.indexBeside);
+    const KeptReading reading = keep ? cache->ReadingToKeep() : KeptReading();
+    job_.Start([cache, postings, keep, reading](const BackgroundJob&) {
+      if (postings) cache->RefreshPostings();
+      if (keep) cache->Keep(reading);
+    }, options_.indexBeside);
   } catch (const std::bad_alloc&) {
     job_.Stop();
   }

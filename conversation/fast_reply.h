@@ -23,12 +23,18 @@ struct FastReplyOptions {
   // the memory's lines over this share: marking a line on a list costs less than sweeping one, but
   // every line of the lists is marked. 0 scores from the lists whatever their length.
   Count listShare = 2;
+  // The index kept in the user's cache folder for the next run; the program's own engine only.
+  bool keepIndex = false;
 };
 
 class FastReply : public ReplyEngine, public MemoryWatcher {
  public:
   explicit FastReply(FastReplyOptions options) : options_(options) {}
 
+  // Before the first line, takes the memory file's stamp as it is before this run writes to it,
+  // against which an index kept by an earlier run is checked; without it, the memory is indexed
+  // afresh. Only an engine that keeps its index does so.
+  void LineComing() override;
   // Starts indexing the memory file; the first exchange does it when nobody did before.
   void StartIndexing();
   // The first line appended starts the indexing: from then on, until the first answer has been
@@ -64,6 +70,8 @@ class FastReply : public ReplyEngine, public MemoryWatcher {
   CacheStatus loadStatus_ = CacheStatus::Stopped;
   bool streaming_ = false;
   bool indexingStarted_ = false;
+  FileStamp atStart_;
+  bool haveStart_ = false;  // until the first indexing takes it
   // Last, so that an ending program stops the job before anything it writes is destroyed.
   BackgroundJob job_;
 };

@@ -34,15 +34,47 @@ CacheStatus MemoryCache::Fail(RunError error) {
   return CacheStatus::Failed;
 }
 
-CacheStatus MemoryCache::Load(const KeepGoing& keepGoing) {
+CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atStart) {
   const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);
   if (error != RunError::None) return Fail(error);
   if (stamp_.size > byteLimit_) return CacheStatus::TooBig;
+  if (atStart) {
+    const FileStamp now = stamp_;
+    const CacheStatus kept = FromKept(*atStart, keepGoing);
+    if (kept != CacheStatus::Changed) return kept;
+    Forget();
+    stamp_ = now;
+  }
   List<std::uint64_t> cuts;
   const RunError cutError = Cuts(stamp_.size, cuts);
   if (cutError != RunError::None) return Fail(cutError);
   if (cuts.size() > 2) return LoadInParts(cuts, keepGoing);
   return Take(ReadStretch(index_, 0, FileRangeSource::kFileEnd, byteLimit_, keepGoing));
+}
+
+// The kept index is checked against the file as it was before this run wrote to it: only then does
+// a file of the recorded size with other times tell an edit in place from this run's "---".
+CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
+  if (atStart.size < smallestKept_) return CacheStatus::Changed;
+  KeptReading kept;
+  if (!kept_index::Find(atStart, kept, index_, postings_)) return CacheStatus::Changed;
+  stamp_ = kept.stamp;
+  resume_ = kept.resume;
+  pending_ = kept.pending;
+  tail_ = std::move(kept.tail);
+  keptLines_ = index_.LineCount();
+  if (EditedSinceStamp(atStart) || index_.BytesUsed() > byteLimit_) return CacheStatus::Changed;
+  stamp_ = atStart;
+  return CatchUp(keepGoing);
+}
+
+void MemoryCache::Forget() {
+  index_ = MemoryIndex();
+  postings_ = WordPostings();
+  resume_ = 0;
+  pending_ = false;
+  tail_.clear();
+  keptLines_ = 0;
 }
 
 // Growth alone is appending, by this program or another copy of it, once the bytes before the
@@ -57,7 +89,7 @@ CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
   FileStamp now;
   RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);
-  if (EditedSinceStamp(now) || now.size < resume_) return CacheStatus::Changed;
+  if (EditedSinceStamp(now) || now.size < resume_ || resume_ < tail_.size()) return CacheStatus::Changed;
   stamp_ = now;
   Text tailNow;
   error = ReadFileBytes(kMemoryFileName, resume_ - tail_.size(), tail_.size(), tailNow);
@@ -167,3 +199,18 @@ RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
   for (; knownLine <= lineNo; ++knownLine) line = reader.ReadLine();
   return source.Failure();
 }
+
+// Keeping takes a copy of the index and the lists beside them for a moment, which must fit in the
+// byte limit too.
+bool MemoryCache::KeepDue() const {
+  const std::uint64_t bytes = (index_.BytesUsed() + postings_.BytesUsed()) * 2;
+  return stamp_.size >= smallestKept_ && bytes <= byteLimit_ &&
+         index_.LineCount() - keptLines_ > keptLines_ / 8;
+}
+
+KeptReading MemoryCache::ReadingToKeep() {
+  keptLines_ = index_.LineCount();
+  return KeptReading{stamp_, resume_, pending_, tail_};
+}
+
+void MemoryCache::Keep(const KeptReading& reading) const { kept_index::Keep(reading, index_, postings_); }

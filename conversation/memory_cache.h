@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "conversation/kept_index.h"
 #include "conversation/memory_index.h"
 #include "conversation/word_postings.h"
 #include "runtime/disk.h"
@@ -23,11 +24,15 @@ class MemoryCache {
   static constexpr std::uint64_t kMinPartBytes = 1 << 22;
 
   // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
-  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes)
-      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes) {}
+  // The index of a file of at least smallestKept bytes is kept between runs.
+  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes,
+                       std::uint64_t smallestKept = kept_index::kSmallestMemory)
+      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes), smallestKept_(smallestKept) {}
 
-  // Reads the whole file. TooBig when the index would outgrow the byte limit.
-  CacheStatus Load(const KeepGoing& keepGoing);
+  // Reads the whole file. TooBig when the index would outgrow the byte limit. Given the file's
+  // stamp as it stood when the program started, an index kept by an earlier run stands in for the
+  // reading when nothing but appending came after it.
+  CacheStatus Load(const KeepGoing& keepGoing, const FileStamp* atStart = nullptr);
   // Reads what was appended since the last reading.
   CacheStatus CatchUp(const KeepGoing& keepGoing);
   // This program has just appended to the file: its stamp now is one that nobody else made.
@@ -46,6 +51,13 @@ class MemoryCache {
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
 
+  // True when the memory is large enough for its index to be kept, and the index holds many lines
+  // more than the one last kept or found; the reading to keep is taken then, on the program's
+  // thread, and the index kept beside it, while nothing else uses the cache.
+  bool KeepDue() const;
+  KeptReading ReadingToKeep();
+  void Keep(const KeptReading& reading) const;
+
  private:
   // What reading a stretch of the file found: where its last settled line ends, and whether a last
   // line still open or an end mark 0x1A ended it.
@@ -62,11 +74,14 @@ class MemoryCache {
   CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
+  CacheStatus FromKept(const FileStamp& atStart, const KeepGoing& keepGoing);
+  void Forget();
   bool EditedSinceStamp(const FileStamp& now) const;
 
   std::uint64_t byteLimit_;
   std::size_t parts_;
   std::uint64_t minPartBytes_;
+  std::uint64_t smallestKept_;
   MemoryIndex index_;
   WordPostings postings_;
   // Where the first line that appending can still change starts: the last line when it has no line
@@ -77,4 +92,5 @@ class MemoryCache {
   Text tail_;  // the bytes just before resume_, to notice a rewritten file
   FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
   RunError failure_ = RunError::None;
+  Count keptLines_ = 0;  // the lines of the index last kept or found kept
 };

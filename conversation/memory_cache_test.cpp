@@ -8,6 +8,7 @@
 #include <random>
 
 #include "conversation/memory_file.h"
+#include "testing/same_index.h"
 #include "testing/test_runtime.h"
 
 namespace {
@@ -24,32 +25,6 @@ Text RandomFile(std::mt19937& engine) {
   const std::size_t count = engine() % 60;
   for (std::size_t i = 0; i < count; ++i) file += pieces[engine() % std::size(pieces)];
   return file;
-}
-
-// The words of a line by their bytes, in order, since two caches may number them differently.
-List<Text> WordsOf(const MemoryIndex& index, Count lineNo) {
-  List<Text> words;
-  for (const WordId* id = index.WordsBegin(lineNo); id != index.WordsEnd(lineNo); ++id) {
-    std::size_t length = 1;
-    const char byte = static_cast<char>(*id);
-    const char* spelling = *id < Vocabulary::kFirstLongWord ? &byte : index.Words().Spelling(*id, length);
-    words.emplace_back(spelling, length);
-  }
-  std::sort(words.begin(), words.end());
-  return words;
-}
-
-void ExpectSameLines(const MemoryCache& caught, const MemoryCache& fresh) {
-  ASSERT_EQ(caught.LineCount(), fresh.LineCount());
-  ASSERT_EQ(caught.Index().LineCount(), fresh.Index().LineCount());
-  for (Count k = 1; k <= fresh.Index().LineCount(); ++k) {
-    EXPECT_EQ(caught.Index().IsBreak(k), fresh.Index().IsBreak(k)) << "line " << k;
-    EXPECT_EQ(WordsOf(caught.Index(), k), WordsOf(fresh.Index(), k)) << "line " << k;
-    Text caughtLine, freshLine;
-    EXPECT_EQ(caught.FetchLine(k, caughtLine), RunError::None);
-    EXPECT_EQ(fresh.FetchLine(k, freshLine), RunError::None);
-    EXPECT_EQ(caughtLine, freshLine) << "line " << k;
-  }
 }
 
 TEST(MemoryCache, HoldsAfterCatchingUpWhatAWholeReadingHolds) {

@@ -12,6 +12,7 @@ MemoryWatcher* watcher = nullptr;
 void WatchMemory(MemoryWatcher* memoryWatcher) { watcher = memoryWatcher; }
 
 void RememberLine(const Text& line) {
+  if (watcher) watcher->LineComing();
   const Channel memoryChannel = FreeChannel();
   OpenForAppending(kMemoryFileName, memoryChannel);
   WriteChannelLine(memoryChannel, line);

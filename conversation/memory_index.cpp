@@ -89,3 +89,42 @@ std::uint64_t MemoryIndex::BytesUsed() const {
   return vocabulary_.BytesUsed() + words_.capacity() * sizeof(WordId) + ends_.capacity() * 4 +
          breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
 }
+
+void MemoryIndex::WriteTo(IndexWriter& out) const {
+  vocabulary_.WriteTo(out);
+  out.PutList(words_);
+  out.PutList(ends_);
+  out.PutList(breaks_);
+  out.PutList(knownLines_);
+  out.PutList(knownStarts_);
+}
+
+bool MemoryIndex::ReadFrom(IndexReader& in) {
+  MemoryIndex read;
+  if (!read.vocabulary_.ReadFrom(in)) return false;
+  in.GetList(read.words_);
+  in.GetList(read.ends_);
+  in.GetList(read.breaks_);
+  in.GetList(read.knownLines_);
+  in.GetList(read.knownStarts_);
+  if (!in.Fine() || !read.Consistent()) return false;
+  *this = std::move(read);
+  return true;
+}
+
+// What the scoring and the fetching of lines rely on, so that no table leads outside another.
+bool MemoryIndex::Consistent() const {
+  if (ends_.empty() || ends_.front() != 0 || ends_.back() != words_.size()) return false;
+  if (!std::is_sorted(ends_.begin(), ends_.end())) return false;
+  if (breaks_.size() <= Unsigned(LineCount()) >> 6) return false;
+  const WordId end = vocabulary_.End();
+  if (std::any_of(words_.begin(), words_.end(), [end](WordId id) { return id >= end; })) return false;
+  if (knownLines_.size() != knownStarts_.size()) return false;
+  if (knownLines_.empty()) return LineCount() == 0;
+  if (knownLines_.front() != 1 || knownLines_.back() > LineCount()) return false;
+  for (std::size_t i = 1; i < knownLines_.size(); ++i) {
+    const Count gap = knownLines_[i] - knownLines_[i - 1];
+    if (gap <= 0 || gap > kSampleEvery) return false;
+  }
+  return LineCount() - knownLines_.back() < kSampleEvery;
+}

@@ -33,12 +33,16 @@ class MemoryIndex {
 
   const Vocabulary& Words() const { return vocabulary_; }
   std::uint64_t BytesUsed() const;
+  void WriteTo(IndexWriter& out) const;
+  // The index as written; false, leaving this one as it was, when the tables do not agree.
+  bool ReadFrom(IndexReader& in);
   // True when the words or their bytes are near the end of their 32-bit positions.
   bool NearlyFull() const { return words_.size() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull; }
 
  private:
   static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
   void MarkBreak(Count lineNo);
+  bool Consistent() const;
 
   Vocabulary vocabulary_;
   List<WordId> words_;

@@ -74,3 +74,23 @@ std::uint64_t Vocabulary::BytesUsed() const {
   return bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 + byBigram_.capacity() * sizeof(List<WordId>) +
          bigramBytes_;
 }
+
+void Vocabulary::WriteTo(IndexWriter& out) const {
+  out.PutText(bytes_);
+  out.PutList(starts_);
+}
+
+// The table and the lists by pair of bytes are made again as the words are interned once more.
+bool Vocabulary::ReadFrom(IndexReader& in) {
+  Text bytes;
+  List<std::uint32_t> starts;
+  if (!in.GetText(bytes) || !in.GetList(starts)) return false;
+  Vocabulary words;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+    if (end > bytes.size() || starts[i] + std::size_t{2} > end) return false;
+    if (words.Intern(bytes.data() + starts[i], end - starts[i]) != kFirstLongWord + i) return false;
+  }
+  *this = std::move(words);
+  return true;
+}

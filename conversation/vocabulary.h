@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "conversation/index_bytes.h"
 #include "runtime/text.h"
 
 using WordId = std::uint32_t;
@@ -26,6 +27,10 @@ class Vocabulary {
   void ForEachWordContaining(const Text& pattern, Found found) const;
 
   std::uint64_t BytesUsed() const;
+  void WriteTo(IndexWriter& out) const;
+  // The words as written, numbered as before; false, leaving this one as it was, when they are
+  // not the words of a vocabulary.
+  bool ReadFrom(IndexReader& in);
   // The bytes of a word of two bytes or more.
   const char* Spelling(WordId id, std::size_t& length) const;
 

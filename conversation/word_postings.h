@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "conversation/index_bytes.h"
 #include "conversation/vocabulary.h"
 #include "runtime/text.h"
 
@@ -22,6 +23,10 @@ class WordPostings {
   // The lines that hold the word, up to LinesCovered(); none for a word that came later.
   const std::uint32_t* Begin(WordId id) const { return lines_.data() + Start(id); }
   const std::uint32_t* End(WordId id) const { return lines_.data() + Start(id + 1); }
+  void WriteTo(IndexWriter& out) const;
+  // The lists as written for the index; false, leaving these as they were, when they are not
+  // lists of its lines.
+  bool ReadFrom(IndexReader& in, const MemoryIndex& index);
   std::uint64_t BytesUsed() const {
     return (starts_.capacity() + lines_.capacity()) * sizeof(std::uint32_t);
   }

@@ -16,7 +16,7 @@ struct Command {
 const Command kCommands[] = {
     {"init", InitCommand},       {"import", ImportCommand},   {"export", ExportCommand},
     {"edit", EditCommand},       {"check", CheckCommand},     {"explain", ExplainCommand},
-    {"replay", ReplayCommand},
+    {"replay", ReplayCommand},   {"cache", CacheCommand},
 };
 
 int RunCommand(const Command& command, const ToolArguments& arguments) {

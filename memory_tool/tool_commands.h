@@ -11,3 +11,4 @@ int EditCommand(const ToolArguments& arguments);
 int CheckCommand(const ToolArguments& arguments);
 int ExplainCommand(const ToolArguments& arguments);
 int ReplayCommand(const ToolArguments& arguments);
+int CacheCommand(const ToolArguments& arguments);

@@ -62,6 +62,7 @@ const List<CommandHelp>& Commands() {
        {"play the user lines of a chat.log against a scratch copy",
         "of the memory and show where the answers now differ"},
        {}},
+      {"cache", "[--clear]", {"show the indexes kept between runs, or remove them"}, {}},
   };
   return commands;
 }

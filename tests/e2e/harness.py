@@ -2,10 +2,12 @@
 
 Every test gives the program its own standard input. Texts in the files are code page 866 bytes.
 """
+import atexit
 import os
 import pathlib
 import re
 import shlex
+import shutil
 import subprocess
 import tempfile
 
@@ -13,6 +15,11 @@ PROGRAM = os.environ.get("MELLORK", str(pathlib.Path(__file__).resolve().parents
 # A cross-built program runs through its emulator, such as wine for the Windows build.
 RUNNER = shlex.split(os.environ.get("MELLORK_RUNNER", ""))
 SOURCE = pathlib.Path(os.environ.get("MELLORK_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
+# Each test process gets a cache folder of its own, so that no test meets another's kept index nor
+# touches the user's home; every program the tests start inherits it.
+CACHE = tempfile.mkdtemp(prefix="mellork-cache-")
+atexit.register(shutil.rmtree, CACHE, ignore_errors=True)
+os.environ["XDG_CACHE_HOME"] = CACHE
 MEMORY = "CHATDATA.TXT"
 TRANSCRIPT = "chat.log"
 STAMP = rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d"

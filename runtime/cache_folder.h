@@ -1,0 +1,34 @@
+// The user's cache folder, where the program keeps what it can make again (the memory's index)
+// between runs. Nothing here stops the program: every failure is a false or an empty answer, and
+// the caller does without. Implemented by the hosted platform folders.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/text.h"
+
+namespace platform {
+
+struct CachedFile {
+  Text name;  // within the folder
+  std::uint64_t size = 0;
+  std::int64_t used = 0;  // when it was last written or marked used, in nanoseconds
+};
+
+// The program's folder in the user's cache folder, made private to the user where missing, without
+// a trailing separator; empty when there is none or it cannot be made.
+Text CacheFolder();
+// The bytes written whole to a new file private to the user, put on the medium and renamed over
+// the name, so that the name always holds the old bytes or the new ones. False on any failure,
+// which leaves no new file behind.
+bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes);
+// Up to length bytes from the start of the file; false when it cannot be read.
+bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
+List<CachedFile> CachedFiles(const Text& folder);
+void RemoveCachedFile(const Text& folder, const Text& name);
+// Marks the file used now, for the removal of the least recently used.
+void MarkCachedFileUsed(const Text& folder, const Text& name);
+// The name as a full path, from the current folder; empty when unknown.
+Text FullPath(const Text& name);
+
+}  // namespace platform

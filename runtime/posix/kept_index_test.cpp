@@ -1,0 +1,247 @@
+// The index kept between runs, on the real disk and cache folder: whatever happened to the memory
+// or to the kept file between two runs, the second run's index holds what a fresh reading holds,
+// and the kept one is used only where nothing but appending came after it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "conversation/memory_file.h"
+#include "runtime/file_probe.h"
+#include "runtime/platform.h"
+#include "testing/same_index.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::uint64_t kAmpleBytes = 1ull << 30;
+const MemoryCache::KeepGoing kAlways = [] { return true; };
+
+Text RandomLines(std::mt19937& engine, int count) {
+  const char* const words[] = {"tea", "cup", "a", "milk", "---", "sugar", "teacup", "I"};
+  Text text;
+  for (int line = 0; line < count; ++line) {
+    for (unsigned word = engine() % 4; word > 0; --word) text += Text(words[engine() % 8]) + " ";
+    text += "x\r\n";
+  }
+  return text;
+}
+
+Text Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Text(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& path, const Text& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void Append(const Text& bytes) { std::ofstream(kMemoryFileName, std::ios::binary | std::ios::app) << bytes; }
+
+// File times are as fine as the kernel's clock tick: a change within the tick of a stamp is unseen.
+void NextTick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+// A run as the program makes it: the stamp before its first write, its "---", the index read (from
+// the kept one where that holds), then kept when due. usedKept tells whether the kept one stood in.
+std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
+  FileStamp atStart;
+  EXPECT_EQ(ProbeFileStamp(kMemoryFileName, atStart), RunError::None);
+  Append("---\r\n");
+  auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0);
+  EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
+  usedKept = !cache->KeepDue();
+  if (cache->PostingsDue()) cache->RefreshPostings();
+  if (!usedKept) cache->Keep(cache->ReadingToKeep());
+  return cache;
+}
+
+// The same lines as a fresh reading, and lists of lines by word as made from the index, up to the
+// lines they cover.
+void ExpectAsFresh(const MemoryCache& cache) {
+  MemoryCache fresh(kAmpleBytes);
+  ASSERT_EQ(fresh.Load(kAlways), CacheStatus::Ready);
+  ExpectSameLines(cache, fresh);
+  WordPostings made;
+  made.Build(cache.Index());
+  const WordPostings& kept = cache.Postings();
+  for (WordId id = 0; id < cache.Index().Words().End(); ++id) {
+    List<std::uint32_t> covered;
+    for (const std::uint32_t* line = made.Begin(id); line != made.End(id); ++line) {
+      if (*line <= kept.LinesCovered()) covered.push_back(*line);
+    }
+    EXPECT_EQ(List<std::uint32_t>(kept.Begin(id), kept.End(id)), covered) << "word " << id;
+  }
+}
+
+class KeptIndex : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/kept-index-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+    before_ = fs::current_path();
+    fs::current_path(folder_);
+    setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
+    InstallDisk(platform::TheDisk());
+    Write(kMemoryFileName, RandomLines(engine_, 40));
+  }
+  void TearDown() override {
+    fs::current_path(before_);
+    fs::remove_all(folder_);
+    unsetenv("XDG_CACHE_HOME");
+  }
+  static fs::path OnlyKeptFile() {
+    for (const auto& entry : fs::directory_iterator(fs::path(getenv("XDG_CACHE_HOME")) / "mellork")) {
+      return entry.path();
+    }
+    return fs::path();
+  }
+
+  std::mt19937 engine_{11};
+  fs::path folder_, before_;
+};
+
+struct Change {
+  const char* what;
+  std::function<void(std::mt19937&)> make;
+  bool keptHolds;
+};
+
+TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
+  const Change changes[] = {
+      {"nothing", [](std::mt19937&) {}, true},
+      {"appended by another program", [](std::mt19937& e) { Append(RandomLines(e, 3)); }, true},
+      {"an open last line completed", [](std::mt19937&) { Append("tea"); }, true},
+      {"edited in place, same size",
+       [](std::mt19937&) {
+         NextTick();
+         Text memory = Contents(kMemoryFileName);
+         memory.replace(memory.find("tea"), 3, "ted");
+         std::fstream(kMemoryFileName, std::ios::binary | std::ios::in | std::ios::out) << memory;
+       },
+       false},
+      {"cut short", [](std::mt19937&) { fs::resize_file(kMemoryFileName, fs::file_size(kMemoryFileName) / 2); },
+       false},
+      {"replaced by rename",
+       [](std::mt19937& e) {
+         Write("new.txt", RandomLines(e, 40));
+         fs::rename("new.txt", kMemoryFileName);
+       },
+       false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Write(kMemoryFileName, RandomLines(engine_, 40));
+    bool usedKept = true;
+    ProgramRun(usedKept);
+    EXPECT_FALSE(usedKept);
+    change.make(engine_);
+    const auto second = ProgramRun(usedKept);
+    EXPECT_EQ(usedKept, change.keptHolds);
+    if (usedKept) {
+      EXPECT_GT(second->Postings().LinesCovered(), 0);
+    }
+    ExpectAsFresh(*second);
+  }
+}
+
+// The lines this program appends after its index was kept are caught up at the next start.
+TEST_F(KeptIndex, CatchesUpWithThisProgramsAppends) {
+  bool usedKept = false;
+  const auto first = ProgramRun(usedKept);
+  Append(RandomLines(engine_, 2));
+  ASSERT_EQ(first->Appended(), RunError::None);
+  const auto second = ProgramRun(usedKept);
+  EXPECT_TRUE(usedKept);
+  ExpectAsFresh(*second);
+}
+
+TEST_F(KeptIndex, AnotherMemorysIndexOfTheSameSizeIsNotUsed) {
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  const fs::path ours = OnlyKeptFile();
+  const Text memory = Contents(kMemoryFileName);
+  fs::remove(ours);
+  fs::rename(kMemoryFileName, "other.txt");
+  Write(kMemoryFileName, RandomLines(engine_, 40).substr(0, memory.size()));
+  ProgramRun(usedKept);  // the other memory's index, now under the name of the first
+  const fs::path other = OnlyKeptFile();
+  fs::remove(kMemoryFileName);
+  fs::rename("other.txt", kMemoryFileName);
+  fs::rename(other, ours);
+  const auto second = ProgramRun(usedKept);
+  EXPECT_FALSE(usedKept);
+  ExpectAsFresh(*second);
+}
+
+// Every byte of a small kept file flipped in turn: the header's mark, version, checksum and
+// lengths, and the tables behind them.
+TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
+  Write(kMemoryFileName, RandomLines(engine_, 12));
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  const fs::path kept = OnlyKeptFile();
+  const Text good = Contents(kept);
+  for (std::size_t at = 0; at < good.size() && !HasFailure(); ++at) {
+    Text bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    Write(kept, bad);
+    const auto second = ProgramRun(usedKept);
+    EXPECT_FALSE(usedKept) << "byte " << at;
+    ExpectAsFresh(*second);
+    fs::resize_file(kMemoryFileName, fs::file_size(kMemoryFileName) - 5);  // the run's "---"
+  }
+  for (const std::size_t length : {std::size_t{0}, std::size_t{20}, good.size() - 1}) {
+    Write(kept, good.substr(0, length));
+    const auto second = ProgramRun(usedKept);
+    EXPECT_FALSE(usedKept) << "cut to " << length;
+    ExpectAsFresh(*second);
+  }
+}
+
+TEST_F(KeptIndex, AnUnwritableCacheFolderChangesNothing) {
+  Write("not-a-folder", "x");
+  setenv("XDG_CACHE_HOME", (folder_ / "not-a-folder").c_str(), 1);
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  const auto second = ProgramRun(usedKept);
+  EXPECT_FALSE(usedKept);
+  ExpectAsFresh(*second);
+}
+
+// Five memories in turn: the cache holds the four used last, and the one whose memory is gone, and
+// a file abandoned halfway long ago, are removed when met; one being written now stays.
+TEST_F(KeptIndex, TheCacheStaysBounded) {
+  const fs::path cache = folder_ / "cache" / "mellork";
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  Write(cache / "index-1-2.new99", "");
+  Write(cache / "index-1-3.new98", "");
+  fs::last_write_time(cache / "index-1-2.new99", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  for (int memory = 1; memory <= 5; ++memory) {
+    fs::create_directory(folder_ / std::to_string(memory));
+    fs::current_path(folder_ / std::to_string(memory));
+    Write(kMemoryFileName, RandomLines(engine_, 40));
+    NextTick();
+    ProgramRun(usedKept);
+  }
+  fs::remove(folder_ / "5" / kMemoryFileName);
+  const List<KeptIndexFile> files = kept_index::Files();
+  ASSERT_EQ(files.size(), 3u);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    EXPECT_EQ(files[k].memory, (folder_ / std::to_string(4 - k) / kMemoryFileName).string());
+  }
+  EXPECT_FALSE(fs::exists(cache / "index-1-2.new99"));
+  EXPECT_TRUE(fs::exists(cache / "index-1-3.new98"));
+  EXPECT_EQ(kept_index::Clear(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The cache folder on POSIX: $XDG_CACHE_HOME/mellork, else ~/.cache/mellork, mode 0700; files are
+// written 0600 under a name of their own (the process id) and renamed into place.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "runtime/cache_folder.h"
+
+namespace {
+
+constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kPrivateFile = 0600;
+
+Text Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? Text(value) : Text();
+}
+
+// A folder that is there already is used only when it is a folder of this user's.
+bool MakeFolder(const Text& path, mode_t mode) {
+  if (mkdir(path.c_str(), mode) == 0) return true;
+  struct stat status {};
+  return errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         status.st_uid == geteuid();
+}
+
+bool WriteAll(int fd, const Text& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+}  // namespace
+
+namespace platform {
+
+// A missing cache folder is made private, as the program's own folder in it always is; one that is
+// there already is the user's to set. A relative XDG_CACHE_HOME is ignored, as the standard says.
+Text CacheFolder() {
+  Text base = Environment("XDG_CACHE_HOME");
+  if (base.empty() || base[0] != '/') {
+    const Text home = Environment("HOME");
+    if (home.empty()) return Text();
+    base = home + "/.cache";
+  }
+  if (!MakeFolder(base, kPrivateFolder)) return Text();
+  const Text folder = base + "/mellork";
+  if (!MakeFolder(folder, kPrivateFolder) || chmod(folder.c_str(), kPrivateFolder) != 0) return Text();
+  return folder;
+}
+
+bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes) {
+  const Text path = folder + "/" + name;
+  const Text fresh = path + ".new" + std::to_string(getpid());
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFile);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (written && closed && rename(fresh.c_str(), path.c_str()) == 0) return true;
+  unlink(fresh.c_str());
+  return false;
+}
+
+bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes) {
+  const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool fine = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (fine) {
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    bytes.resize(static_cast<std::size_t>(size < length ? size : length));
+  }
+  for (std::size_t done = 0; fine && done < bytes.size();) {
+    const ssize_t count = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    fine = count > 0;
+    if (fine) done += static_cast<std::size_t>(count);
+  }
+  close(fd);
+  return fine;
+}
+
+List<CachedFile> CachedFiles(const Text& folder) {
+  List<CachedFile> files;
+  DIR* listing = opendir(folder.c_str());
+  if (!listing) return files;
+  while (const dirent* entry = readdir(listing)) {
+    struct stat status {};
+    const Text name = entry->d_name;
+    if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode)) continue;
+    files.push_back(CachedFile{name, static_cast<std::uint64_t>(status.st_size),
+                               Nanoseconds(status.st_mtim)});
+  }
+  closedir(listing);
+  return files;
+}
+
+void RemoveCachedFile(const Text& folder, const Text& name) { unlink((folder + "/" + name).c_str()); }
+
+void MarkCachedFileUsed(const Text& folder, const Text& name) {
+  utimensat(AT_FDCWD, (folder + "/" + name).c_str(), nullptr, 0);
+}
+
+Text FullPath(const Text& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  char buffer[4096];
+  if (!getcwd(buffer, sizeof buffer)) return Text();
+  return Text(buffer) + "/" + name;
+}
+
+}  // namespace platform
