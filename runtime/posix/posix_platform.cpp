@@ -1,7 +1,9 @@
 // The POSIX platform: standard descriptors, signals, locale, the console, arguments, clock and exit.
 #include <fcntl.h>
 #include <langinfo.h>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +48,14 @@ void SizeThreadStacks() {
   pthread_attr_destroy(&attributes);
 }
 
+// Each thread's own allocation arena reserves 64 MB of address space. Under a limit on the address
+// space those reservations fail, and the index threads' allocations then retry them by the million:
+// there the threads share the program's one arena.
+void ShareArenasUnderAnAddressLimit() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
+}
+
 Charset LocaleCharset() {
   std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Charset::Utf8 : Charset::Cp866;
@@ -68,6 +78,7 @@ void Start(int argc, char** argv) {
   GuardStandardDescriptors();
   TakeOverSignals();
   SizeThreadStacks();
+  ShareArenasUnderAnAddressLimit();
   streamCharset = LocaleCharset();
   arguments = JoinArguments(argc, argv);
 }
