@@ -40,8 +40,8 @@ TABLE = {
     # How are you, and its answers.
     "how are you": [
         [("how are you", "very well")], [("How are you doing?", "great")],
-        [("how's it going?", "going well")], [("what's up?", "ready to chat")],
-        [("how are things", "fine here")], [("how is life", "life is good")],
+        [("how's it going?", "going well")], [("what's up?", "ready for chatting")],
+        [("how are things", "fine here")], [("how is life", "life's lovely")],
         [("how do you do", "pleasure")], [("are you there?", "always here")],
         [("I'm fine", "glad")], [("I'm good", "good day")], [("I'm ok", "on your mind")],
         [("not bad", "good enough")], [("not so good", "matter")], [("как дела?", "всё хорошо")],
@@ -56,7 +56,7 @@ TABLE = {
         [("how old are you?", "younger")], [("where do you live", "computer")],
         [("where are you from", "memory")], [("do you have friends?", "friend")],
         [("do you dream?", "dream")], [("what do you eat", "words")],
-        [("do you sleep", "computer is off")], [("who made you", "people")],
+        [("do you sleep", "switches off")], [("who made you", "people")],
         [("can you think", "best answer")], [("кто ты", "меллорк")],
         [("как тебя зовут", "меллорк")], [("ты робот?", "слова")], [("сколько тебе лет", "моложе")],
         [("где ты живёшь", "компьютере")], [("откуда ты", "памяти")],
@@ -74,7 +74,7 @@ TABLE = {
     ],
     # Food and drink.
     "food and drink": [
-        [("I'm hungry", "eat")], [("what's for dinner?", "potatoes")],
+        [("I'm hungry", "food")], [("what's for dinner?", "potatoes")],
         [("do you like coffee?", "coffee")], [("do you like tea", "green")],
         [("I love chocolate", "dark")], [("I'm thirsty", "water")], [("я голодный", "съесть")],
         [("ты любишь чай?", "зелёный")],
@@ -89,7 +89,7 @@ TABLE = {
     ],
     # Hobbies, music, books, films, sport and travel.
     "hobbies": [
-        [("do you like music?", "kind of music")], [("do you like books", "read")],
+        [("do you like music?", "genres")], [("do you like books", "read")],
         [("do you like films?", "old ones")], [("do you like sport", "play")],
         [("do you like to travel?", "travel")], [("I play the guitar", "sing")],
         [("do you have a hobby", "talking")], [("ты любишь музыку", "музыку")],
@@ -97,7 +97,7 @@ TABLE = {
     ],
     # Feelings.
     "feelings": [
-        [("I'm tired", "rest")], [("I'm so bored", "joke")], [("I'm sad", "talk about it")],
+        [("I'm tired", "rest")], [("I'm so bored", "joke")], [("I'm sad", "sharing helps")],
         [("I'm happy", "wonderful")], [("I'm angry", "angry")], [("I'm lonely", "here")],
         [("мне скучно", "загадку")], [("мне грустно", "случилось")], [("я устал", "отдохни")],
     ],
@@ -129,10 +129,10 @@ TABLE = {
         [("what's your name?", "mellork"), ("I'm Anna", "lovely name")],
         [("tell me a riddle", "keys"), ("a piano", "right")],
         [("tell me a joke", "computer"), ("that's a good one", "plenty")],
-        [("I'm bored", "joke or a riddle"), ("a joke", "fish")],
+        [("I'm bored", "riddles"), ("a joke", "fish")],
         [("do you have a pet?", "cat"), ("yes, a dog", "dog's name")],
-        [("I'm sad", "talk about it"), ("yes", "listening")],
-        [("do you like music", "kind of music"), ("rock", "band")],
+        [("I'm sad", "sharing helps"), ("yes", "listening")],
+        [("do you like music", "genres"), ("rock", "band")],
         [("I'm tired", "hard day"), ("yes, very hard", "hardest")],
         [("привет", "как дела"), ("нормально, а у тебя?", "хорошо")],
         [("мне скучно", "загадку"), ("анекдот", "кота")],
@@ -153,9 +153,9 @@ TABLE = {
         [("hiya", "lovely"), ("what's the weather like?", "sunny")],
         [("Hi there", "everything alright"), ("are you a robot?", "metal")],
         [("hello", "cheerful"), ("who made you", "people")],
-        [("good afternoon", "going smoothly"), ("I'm hungry", "eat")],
+        [("good afternoon", "going smoothly"), ("I'm hungry", "food")],
         [("good evening", "workday"), ("I'm tired", "hard day")],
-        [("yo", "wassup"), ("I'm bored", "joke or a riddle")],
+        [("yo", "wassup"), ("I'm bored", "riddles")],
     ],
 }
 CONVERSATIONS = [conversation for group in TABLE.values() for conversation in group]
