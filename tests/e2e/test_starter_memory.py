@@ -39,12 +39,12 @@ TABLE = {
     ],
     # How are you, and its answers.
     "how are you": [
-        [("how are you", "very well")], [("How are you doing?", "great")],
-        [("how's it going?", "going well")], [("what's up?", "ready for chatting")],
+        [("how are you", "splendidly")], [("How are you doing?", "great")],
+        [("how's it going?", "going nicely")], [("what's up?", "ready for chatting")],
         [("how are things", "fine here")], [("how is life", "life's lovely")],
         [("how do you do", "pleasure")], [("are you there?", "always listening")],
         [("I'm fine", "glad")], [("I'm good", "splendid")], [("I'm ok", "weighing")],
-        [("not bad", "good enough")], [("not so good", "matter")], [("как дела?", "всё хорошо")],
+        [("not bad", "good enough")], [("not so good", "whatever happened")], [("как дела?", "всё хорошо")],
         [("как ты", "новостями")], [("как жизнь", "жизнь идёт")], [("как поживаешь?", "потихоньку")],
         [("что нового", "ничего особенного")], [("что делаешь", "поболтать")],
     ],
