@@ -157,6 +157,24 @@ TABLE = {
         [("good evening", "workday"), ("I'm tired", "hard day")],
         [("yo", "wassup"), ("I'm bored", "riddles")],
     ],
+    # Changes of topic after a topic answer, whose words two or three lines before a candidate
+    # must not lift a line of another run either.
+    "changes of topic after topic answers": [
+        [("Do you have friends?", "friend"), ("Hey", "things alright"),
+         ("What do you eat?", "words")],
+        [("Здравствуйте", "рад вас видеть"), ("Кто ты?", "меллорк")],
+        [("I'm tired", "hard day"), ("Hi there", "everything alright")],
+        [("what time is it?", "watch"), ("hey", "things alright")],
+        [("are you human", "program"), ("hello", "cheerful")],
+        [("it's hot today", "water"), ("hey", "things alright")],
+        [("how do you do", "pleasure"), ("hi", "everything fine")],
+        [("what's the weather like?", "sunny"), ("hey", "things alright")],
+        [("ты дурак", "учусь"), ("yes", "details")],
+        [("что ты ешь", "словами"), ("ну", "поболтаем")],
+        [("у тебя есть друзья", "друзья"), ("хм", "задумался")],
+        [("ты любишь кино", "фильмы"), ("да", "подробнее")],
+        [("я устал", "тяжёлый"), ("ну", "поболтаем")],
+    ],
 }
 CONVERSATIONS = [conversation for group in TABLE.values() for conversation in group]
 
