@@ -44,8 +44,9 @@ TABLE = {
         [("how are things", "fine here")], [("how is life", "life's lovely")],
         [("how do you do", "pleasure")], [("are you there?", "always listening")],
         [("I'm fine", "glad")], [("I'm good", "splendid")], [("I'm ok", "weighing")],
-        [("not bad", "good enough")], [("not so good", "whatever happened")], [("как дела?", "всё хорошо")],
-        [("как ты", "новостями")], [("как жизнь", "жизнь идёт")], [("как поживаешь?", "потихоньку")],
+        [("not bad", "good enough")], [("not so good", "whatever happened")],
+        [("как дела?", "всё хорошо")], [("как ты", "новостями")], [("как жизнь", "жизнь идёт")],
+        [("как поживаешь?", "потихоньку")],
         [("что нового", "ничего особенного")], [("что делаешь", "поболтать")],
     ],
     # Names, age, home and the program itself.
