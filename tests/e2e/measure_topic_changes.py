@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """How often a change of topic lands in the run meant for it: pairs of the starter table's openers,
 each said as a two-line conversation on a fresh copy of the starter memory, miss when the second
-answer lacks the second opener's text. Prints the miss rates, overall and after greetings in each
-language, and with --worst the pairs that missed most (each with what it got).
+answer lacks the second opener's text. Prints the miss rates, overall, after greetings in each
+language, after topic answers (openers that do not greet) and for one-word second lines, and with
+--worst the pairs that missed most (each with what it got). --all measures every pair of openers.
 
     tests/e2e/measure_topic_changes.py [--memory FILE] [--pairs N] [--seed S] [--all-greetings]
-                                       [--worst K]
+                                       [--all] [--worst K]
 """
 import argparse
 import collections
@@ -35,6 +36,8 @@ def russian(text):
 
 def pairs_to_measure(arguments):
     chosen = openers()
+    if arguments.all:
+        return [(first, second) for first, _ in chosen for second, _ in chosen if second != first]
     if arguments.all_greetings:
         return [(first, second) for first, greeting in chosen if greeting
                 for second, _ in chosen if second != first]
@@ -54,6 +57,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=400)
     parser.add_argument("--seed", type=int, default=14)
     parser.add_argument("--all-greetings", action="store_true")
+    parser.add_argument("--all", action="store_true")
     parser.add_argument("--worst", type=int, default=0)
     arguments = parser.parse_args()
     pairs = pairs_to_measure(arguments)
@@ -62,10 +66,14 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
         results = list(pool.map(lambda pair: missed(memory, pair), pairs))
     tally = collections.defaultdict(lambda: [0, 0])
-    for ((first, _), _), got in zip(pairs, results):
+    for ((first, _), (second, _)), got in zip(pairs, results):
         kinds = ["overall"]
         if first in greetings:
             kinds.append("after Russian greetings" if russian(first) else "after English greetings")
+        else:
+            kinds.append("after topic answers")
+        if len(second.split()) == 1:
+            kinds.append("one-word second lines")
         for kind in kinds:
             tally[kind][0] += got is not None
             tally[kind][1] += 1

@@ -39,13 +39,14 @@ TABLE = {
     ],
     # How are you, and its answers.
     "how are you": [
-        [("how are you", "very well")], [("How are you doing?", "great")],
-        [("how's it going?", "going well")], [("what's up?", "ready to chat")],
-        [("how are things", "fine here")], [("how is life", "life is good")],
-        [("how do you do", "pleasure")], [("are you there?", "always here")],
-        [("I'm fine", "glad")], [("I'm good", "good day")], [("I'm ok", "on your mind")],
-        [("not bad", "good enough")], [("not so good", "matter")], [("как дела?", "всё хорошо")],
-        [("как ты", "а ты как")], [("как жизнь", "жизнь идёт")], [("как поживаешь?", "потихоньку")],
+        [("how are you", "splendidly")], [("How are you doing?", "great")],
+        [("how's it going?", "going nicely")], [("what's up?", "ready for chatting")],
+        [("how are things", "fine here")], [("how is life", "life's lovely")],
+        [("how do you do", "pleasure")], [("are you there?", "always listening")],
+        [("I'm fine", "glad")], [("I'm good", "splendid")], [("I'm ok", "weighing")],
+        [("not bad", "good enough")], [("not so good", "whatever happened")],
+        [("как дела?", "всё хорошо")], [("как ты", "новостями")], [("как жизнь", "жизнь идёт")],
+        [("как поживаешь?", "потихоньку")],
         [("что нового", "ничего особенного")], [("что делаешь", "поболтать")],
     ],
     # Names, age, home and the program itself.
@@ -56,7 +57,7 @@ TABLE = {
         [("how old are you?", "younger")], [("where do you live", "computer")],
         [("where are you from", "memory")], [("do you have friends?", "friend")],
         [("do you dream?", "dream")], [("what do you eat", "words")],
-        [("do you sleep", "computer is off")], [("who made you", "people")],
+        [("do you sleep", "switch off")], [("who made you", "people")],
         [("can you think", "best answer")], [("кто ты", "меллорк")],
         [("как тебя зовут", "меллорк")], [("ты робот?", "слова")], [("сколько тебе лет", "моложе")],
         [("где ты живёшь", "компьютере")], [("откуда ты", "памяти")],
@@ -74,7 +75,7 @@ TABLE = {
     ],
     # Food and drink.
     "food and drink": [
-        [("I'm hungry", "eat")], [("what's for dinner?", "potatoes")],
+        [("I'm hungry", "food")], [("what's for dinner?", "potatoes")],
         [("do you like coffee?", "coffee")], [("do you like tea", "green")],
         [("I love chocolate", "dark")], [("I'm thirsty", "water")], [("я голодный", "съесть")],
         [("ты любишь чай?", "зелёный")],
@@ -89,7 +90,7 @@ TABLE = {
     ],
     # Hobbies, music, books, films, sport and travel.
     "hobbies": [
-        [("do you like music?", "kind of music")], [("do you like books", "read")],
+        [("do you like music?", "genres")], [("do you like books", "read")],
         [("do you like films?", "old ones")], [("do you like sport", "play")],
         [("do you like to travel?", "travel")], [("I play the guitar", "sing")],
         [("do you have a hobby", "talking")], [("ты любишь музыку", "музыку")],
@@ -97,7 +98,7 @@ TABLE = {
     ],
     # Feelings.
     "feelings": [
-        [("I'm tired", "rest")], [("I'm so bored", "joke")], [("I'm sad", "talk about it")],
+        [("I'm tired", "rest")], [("I'm so bored", "joke")], [("I'm sad", "sharing helps")],
         [("I'm happy", "wonderful")], [("I'm angry", "angry")], [("I'm lonely", "here")],
         [("мне скучно", "загадку")], [("мне грустно", "случилось")], [("я устал", "отдохни")],
     ],
@@ -129,10 +130,10 @@ TABLE = {
         [("what's your name?", "mellork"), ("I'm Anna", "lovely name")],
         [("tell me a riddle", "keys"), ("a piano", "right")],
         [("tell me a joke", "computer"), ("that's a good one", "plenty")],
-        [("I'm bored", "joke or a riddle"), ("a joke", "fish")],
+        [("I'm bored", "riddles"), ("a joke", "fish")],
         [("do you have a pet?", "cat"), ("yes, a dog", "dog's name")],
-        [("I'm sad", "talk about it"), ("yes", "listening")],
-        [("do you like music", "kind of music"), ("rock", "band")],
+        [("I'm sad", "sharing helps"), ("yes", "listening")],
+        [("do you like music", "genres"), ("rock", "band")],
         [("I'm tired", "hard day"), ("yes, very hard", "hardest")],
         [("привет", "как дела"), ("нормально, а у тебя?", "хорошо")],
         [("мне скучно", "загадку"), ("анекдот", "кота")],
@@ -153,9 +154,27 @@ TABLE = {
         [("hiya", "lovely"), ("what's the weather like?", "sunny")],
         [("Hi there", "everything alright"), ("are you a robot?", "metal")],
         [("hello", "cheerful"), ("who made you", "people")],
-        [("good afternoon", "going smoothly"), ("I'm hungry", "eat")],
+        [("good afternoon", "going smoothly"), ("I'm hungry", "food")],
         [("good evening", "workday"), ("I'm tired", "hard day")],
-        [("yo", "wassup"), ("I'm bored", "joke or a riddle")],
+        [("yo", "wassup"), ("I'm bored", "riddles")],
+    ],
+    # Changes of topic after a topic answer, whose words two or three lines before a candidate
+    # must not lift a line of another run either.
+    "changes of topic after topic answers": [
+        [("Do you have friends?", "friend"), ("Hey", "things alright"),
+         ("What do you eat?", "words")],
+        [("Здравствуйте", "рад вас видеть"), ("Кто ты?", "меллорк")],
+        [("I'm tired", "hard day"), ("Hi there", "everything alright")],
+        [("what time is it?", "watch"), ("hey", "things alright")],
+        [("are you human", "program"), ("hello", "cheerful")],
+        [("it's hot today", "water"), ("hey", "things alright")],
+        [("how do you do", "pleasure"), ("hi", "everything fine")],
+        [("what's the weather like?", "sunny"), ("hey", "things alright")],
+        [("ты дурак", "учусь"), ("yes", "details")],
+        [("что ты ешь", "словами"), ("ну", "поболтаем")],
+        [("у тебя есть друзья", "друзья"), ("хм", "задумался")],
+        [("ты любишь кино", "фильмы"), ("да", "подробнее")],
+        [("я устал", "тяжёлый"), ("ну", "поболтаем")],
     ],
 }
 CONVERSATIONS = [conversation for group in TABLE.values() for conversation in group]
