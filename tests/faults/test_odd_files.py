@@ -58,20 +58,25 @@ class OddFileTest(unittest.TestCase):
                 self.assertEqual(self.folder.read(MEMORY), crlf("---"))
                 self.assert_nothing_created_elsewhere(names)
 
+    def started_at_the_prompt(self):
+        """The program started in the folder, named, and waiting at its first prompt."""
+        program = start(self.folder)
+        program.stdin.write(crlf("Guest"))
+        program.stdin.flush()
+        shown = b""
+        while not shown.endswith(b"Guest> "):
+            part = os.read(program.stdout.fileno(), 4096)
+            self.assertTrue(part, shown)
+            shown += part
+        return program
+
     def test_a_memory_turned_odd_during_the_run_stops_the_next_reading(self):
         expected_error = {"directory": 75, "fifo": 75, "dangling link": 53, "link loop": 75}
         for kind in ODD_KINDS:
             with self.subTest(kind=kind):
                 self.fresh_folders()
                 self.folder.write(MEMORY, crlf("---", "hello", "hi there"))
-                program = start(self.folder)
-                program.stdin.write(crlf("Guest"))
-                program.stdin.flush()
-                shown = b""
-                while not shown.endswith(b"Guest> "):
-                    part = os.read(program.stdout.fileno(), 4096)
-                    self.assertTrue(part, shown)
-                    shown += part
+                program = self.started_at_the_prompt()
                 os.rename(self.folder.path / MEMORY, self.folder.path / "saved")
                 make_odd(self.folder, MEMORY, kind, self.elsewhere)
                 names = os.listdir(self.folder.path)
@@ -85,14 +90,7 @@ class OddFileTest(unittest.TestCase):
         # As an editor saves by renaming its new file over the old one.
         self.fresh_folders()
         self.folder.write(TRANSCRIPT, crlf("an earlier run"))
-        program = start(self.folder)
-        program.stdin.write(crlf("Guest"))
-        program.stdin.flush()
-        shown = b""
-        while not shown.endswith(b"Guest> "):
-            part = os.read(program.stdout.fileno(), 4096)
-            self.assertTrue(part, shown)
-            shown += part
+        program = self.started_at_the_prompt()
         os.rename(self.folder.path / TRANSCRIPT, self.folder.path / "saved")
         self.folder.write(TRANSCRIPT, crlf("edited"))
         program.communicate(crlf("hello", "bye"), timeout=10)
