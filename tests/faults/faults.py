@@ -10,8 +10,10 @@ import mmap
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -24,6 +26,21 @@ REPORT = re.compile(rb"\r\n[^\r\n]+ in line 0 of module MELLORK  at address 1000
 WORKERS = min(8, len(os.sched_getaffinity(0)))
 # How often a run signalled too late for its moment is timed again (signal_at_moments).
 RETIMINGS = 2
+
+
+def program_for_other_users():
+    """A copy of the program in a folder anyone may enter, since the build folder need not be; gives
+    the folder (to clean up) and the program's path."""
+    folder = tempfile.TemporaryDirectory(prefix="mellork-bin-")
+    os.chmod(folder.name, 0o755)
+    return folder, shutil.copy(PROGRAM, folder.name)
+
+
+def as_user(uid):
+    """The prefix that runs a command as that user when the suite runs as root; else none."""
+    if os.geteuid() != 0:
+        return []
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups", "--"]
 
 
 def dialogue(exchanges, name="Guest", first=0):

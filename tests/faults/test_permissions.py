@@ -1,13 +1,11 @@
 """Read-only files and folders, run as an unprivileged user (root would pass every permission check):
 the error stop 70 with nothing changed, or a normal run where appending needs no more than it has."""
 import os
-import shutil
 import stat
 import subprocess
-import tempfile
 import unittest
 
-from faults import MEMORY, PROGRAM, TRANSCRIPT, ChatFolder, crlf, environment, report
+from faults import MEMORY, TRANSCRIPT, ChatFolder, as_user, crlf, environment, program_for_other_users, report
 
 NOBODY = 65534
 PREPARED = crlf("---", "hello", "hi there")
@@ -18,12 +16,8 @@ DENIED = report(70, "Permission denied")
 class PermissionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # The build folder need not be open to the unprivileged user; a copy of the program is.
-        cls.bin = tempfile.TemporaryDirectory(prefix="mellork-bin-")
-        os.chmod(cls.bin.name, 0o755)
-        cls.program = shutil.copy(PROGRAM, cls.bin.name)
-        cls.prefix = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups", "--"] \
-            if os.geteuid() == 0 else []
+        cls.bin, cls.program = program_for_other_users()
+        cls.prefix = as_user(NOBODY)
 
     @classmethod
     def tearDownClass(cls):

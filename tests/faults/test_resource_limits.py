@@ -3,14 +3,12 @@ program answers without it, exactly as it answers without limits; only where no 
 had at all does it make the error stop, with its report, on a terminal given back as it was."""
 import os
 import resource
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from faults import MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, Files, Reference, dialogue, environment, \
-    fixed_stamps, report
+from faults import MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, Reference, as_user, dialogue, \
+    environment, fixed_stamps, program_for_other_users, report
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 from terminal_harness import Terminal, start_dialogue, terminal_env  # noqa: E402
@@ -36,10 +34,7 @@ def processes(count):
 class ResourceLimitTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # A copy of the program that the lone user may run, wherever the build folder lies.
-        cls.bin = tempfile.TemporaryDirectory(prefix="mellork-bin-")
-        os.chmod(cls.bin.name, 0o755)
-        cls.program = shutil.copy(PROGRAM, cls.bin.name)
+        cls.bin, cls.program = program_for_other_users()
         cls.clean = {memory: Reference.of(Files(memory), TYPED) for memory in (STARTER, LARGE)}
         cls.clean_output = {memory: cls.run_limited(memory, None)[0] for memory in (STARTER, LARGE)}
 
@@ -65,9 +60,7 @@ class ResourceLimitTest(unittest.TestCase):
     @staticmethod
     def as_lone_user():
         """Root is exempt from the limit on processes; any other user keeps its own."""
-        if os.geteuid() != 0:
-            return []
-        return ["setpriv", "--reuid=%d" % LONE_USER, "--regid=%d" % LONE_USER, "--clear-groups", "--"]
+        return as_user(LONE_USER)
 
     def assert_answers_as_without_limits(self, memory, limit, env=None):
         output, status, files = self.run_limited(memory, limit, env)
