@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "conversation/normalise.h"
+#include "reply/normalise.h"
 #include "runtime/cp866.h"
 
 namespace {

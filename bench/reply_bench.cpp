@@ -12,11 +12,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "conversation/fast_reply.h"
-#include "conversation/normalise.h"
-#include "conversation/reference_reply.h"
+#include "reply/fast/fast_reply.h"
+#include "reply/normalise.h"
+#include "reply/reference_reply.h"
 #include "corpus.h"
-#include "runtime/memory_size.h"
+#include "runtime/spare_memory.h"
 #include "runtime/runtime_start.h"
 
 namespace {
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
       MakeQuerySets(std::max({options.fastQueries, options.referenceQueries, kWrittenQueries}));
   WriteQuerySets(sets);
   const Clock::time_point start = Clock::now();
-  FastReply fast(FastReplyOptions{AvailableMemoryBytes() / 2, true});
+  FastReply fast(FastReplyOptions{FreeMemoryBytes() / 2, true});
   fast.StartIndexing();
   const Text firstInput = NormalizeText(sets[0].lines[0]);
   fast.ChooseReply(ReplyQuery{firstInput, "", ""});

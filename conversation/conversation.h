@@ -2,7 +2,7 @@
 // It talks to the user, the files and the clock only through the run-time services.
 #pragma once
 
-#include "conversation/reply_engine.h"
+#include "reply/reply_engine.h"
 #include "runtime/channels.h"
 #include "runtime/text.h"
 

@@ -1,10 +1,11 @@
 // Hearing the user, choosing the answer and saying it. The user's line joins the memory only after
 // its answer was chosen, so a line never answers itself.
 #include "conversation/conversation.h"
-#include "conversation/memory_file.h"
-#include "conversation/normalise.h"
+#include "memory/memory_file.h"
+#include "reply/normalise.h"
 #include "conversation/transcript.h"
 #include "conversation/typed_line.h"
+#include "conversation/wait_indicator.h"
 #include "runtime/console.h"
 #include "runtime/text_ops.h"
 
@@ -37,7 +38,8 @@ void Conversation::ListenUser() {
 void Conversation::ThinkReply() {
   normInput = NormalizeText(userLine);
   const Channel heldMemory = HoldMemoryForReading();
-  replyLine = engine_.ChooseReply(ReplyQuery{normInput, lastReplyNorm, priorReplyNorm}).line;
+  WaitIndicator indicator;
+  replyLine = engine_.ChooseReply(ReplyQuery{normInput, lastReplyNorm, priorReplyNorm, &indicator}).line;
   CloseChannel(heldMemory);
   RememberLine(userLine);
 }

@@ -1,8 +1,8 @@
 // Start-up, the dialogue loop and the farewell. The order of the start-up steps is fixed: the memory
 // gets its "---" before anything is shown, and the transcript header only once the name is known.
-#include "conversation/answer_history.h"
+#include "reply/answer_history.h"
 #include "conversation/conversation.h"
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "conversation/program_info.h"
 #include "conversation/transcript.h"
 #include "conversation/typed_line.h"

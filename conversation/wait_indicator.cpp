@@ -7,14 +7,14 @@ namespace {
 constexpr int kTicksPerDot = 5;
 }
 
-void WaitIndicator::Tick() {
+void WaitIndicator::Waiting() {
   if (++ticks_ % kTicksPerDot != 0 || !TheConsole().UserAtConsole()) return;
   SetTextColor(kGreen);
   ShowText(".");
   shown_ = true;
 }
 
-void WaitIndicator::Finish() {
+void WaitIndicator::WaitOver() {
   if (shown_) ShowLine("");
   shown_ = false;
   ticks_ = 0;

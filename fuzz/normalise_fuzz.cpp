@@ -1,7 +1,7 @@
 // Fuzzes the normalised form for the properties the word list relies on: never longer than the text,
 // words split by single spaces with none at the ends, no other separator byte and no small letter,
 // and normalising it again merges nothing but the neighbours that upper-casing made equal.
-#include "conversation/normalise.h"
+#include "reply/normalise.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

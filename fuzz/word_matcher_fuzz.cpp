@@ -1,8 +1,8 @@
 // Fuzzes the word list against a plain model: every space opens a new word; a word of two bytes or
 // more is found anywhere in the line, a shorter one only with a space on either side. Texts come
 // both as the fuzzer gives them and normalised, as the program gives them.
-#include "conversation/normalise.h"
-#include "conversation/word_list.h"
+#include "reply/normalise.h"
+#include "reply/word_list.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // memory is gone are removed by the listing itself.
 #include <ctime>
 
-#include "conversation/kept_index.h"
+#include "reply/fast/kept_index.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "runtime/cache_folder.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "memory_tool/candidate_counter.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "memory_tool/import_decoder.h"
 #include "memory_tool/memory_text.h"
 #include "memory_tool/tool_commands.h"

@@ -3,8 +3,8 @@
 // its bounds in LF text.
 // With --format tsv it writes the pairs the chat program answers from instead: each line that can
 // be an answer, after the line before it, under a row of column names.
-#include "conversation/memory_file.h"
-#include "conversation/reference_reply.h"
+#include "memory/memory_file.h"
+#include "reply/reference_reply.h"
 #include "memory_tool/memory_text.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"

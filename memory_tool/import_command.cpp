@@ -4,7 +4,7 @@
 // failure, a signal or memory running out before the end puts the memory back as it was.
 #include <optional>
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "memory_tool/formatted_file.h"
 #include "memory_tool/import_decoder.h"
 #include "memory_tool/import_spool.h"

@@ -1,7 +1,7 @@
 // mellork-memory init: the starter memory lies in share/mellork/ beside the program's bin/ folder,
 // in the build tree as in an installed copy, so one rule finds it wherever the program stands;
 // CMake compiles in the way from the one folder to the other.
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "memory_tool/candidate_counter.h"
 #include "memory_tool/memory_appender.h"
 #include "memory_tool/tool_commands.h"

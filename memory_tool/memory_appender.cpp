@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "memory_tool/tool_exit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "testing/test_runtime.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // mellork-memory replay: each logged run is played as the chat program would play it now, against
 // a scratch copy of the memory that grows as the memory would, so later answers see earlier ones.
-#include "conversation/answer_history.h"
-#include "conversation/memory_file.h"
-#include "conversation/normalise.h"
-#include "conversation/engine_choice.h"
+#include "reply/answer_history.h"
+#include "memory/memory_file.h"
+#include "reply/normalise.h"
+#include "reply/engine_choice.h"
 #include "memory_tool/scratch_disk.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"

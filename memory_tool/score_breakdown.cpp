@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <map>
 
-#include "conversation/memory_file.h"
-#include "conversation/normalise.h"
-#include "conversation/reference_reply.h"
-#include "conversation/word_list.h"
+#include "memory/memory_file.h"
+#include "reply/normalise.h"
+#include "reply/reference_reply.h"
+#include "reply/word_list.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // candidates every memory line that gave them points is listed with the words found in it.
 #pragma once
 
-#include "conversation/reply_engine.h"
+#include "reply/reply_engine.h"
 #include "runtime/text.h"
 
 struct ScoredLine {

@@ -1,7 +1,7 @@
 // Opening and reading for the tool. A file is held open only while it is read.
 #include "memory_tool/tool_files.h"
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "memory_tool/tool_exit.h"
 
 InputFile::InputFile(const Text& name) : name_(name) {

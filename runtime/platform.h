@@ -2,6 +2,8 @@
 // CMake. Nothing above runtime/ calls it; the runtime start installs what it provides.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/clock.h"
 #include "runtime/console.h"
 #include "runtime/disk.h"
@@ -14,10 +16,13 @@ namespace platform {
 void Start(int argc, char** argv);
 // The arguments after the program's name, joined by single blanks, in code page 866.
 Text Arguments();
-// The console that fits the standard streams as they were found at start.
-Console& TheConsole();
-Disk& TheDisk();
+// The console that fits the standard streams as they were found at start, made on the first call.
+Console& OpenConsole();
+Disk& OpenDisk();
 ClockReading ReadClock();
 void Exit(int status);
+// How much working memory the machine can still give the program, so that a cache that would not
+// fit is never built; the hosted platforms only.
+std::uint64_t AvailableMemoryBytes();
 
 }  // namespace platform

@@ -12,12 +12,12 @@ namespace {
 void OutOfStringSpace() { StopWithError(RunError::OutOfStringSpace); }
 }  // namespace
 
-void StartRuntime(int argc, char** argv) { StartRuntimeWithConsole(argc, argv, platform::TheConsole); }
+void StartRuntime(int argc, char** argv) { StartRuntimeWithConsole(argc, argv, platform::OpenConsole); }
 
 void StartRuntimeWithConsole(int argc, char** argv, Console& (*console)()) {
   platform::Start(argc, argv);
   InstallTerminator(platform::Exit);
-  InstallDisk(platform::TheDisk());
+  InstallDisk(platform::OpenDisk());
   InstallClock(platform::ReadClock);
   InstallConsole(console());
   SetCommandArguments(platform::Arguments());

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "runtime/platform.h"
 #include "runtime/stops.h"
 
 namespace {
@@ -48,3 +49,5 @@ void OutOfMemoryHere() {
   handler();
   throw std::bad_alloc();
 }
+
+std::uint64_t FreeMemoryBytes() { return platform::AvailableMemoryBytes(); }

@@ -5,6 +5,8 @@
 // beside it never stops the program, since a stop closes the channels that thread does not own.
 #pragma once
 
+#include <cstdint>
+
 // While one lives, a failed allocation on the program's thread throws std::bad_alloc, unless a
 // stop is under way, which must finish its own way.
 class SpareMemory {
@@ -21,3 +23,6 @@ void MarkSideThread();
 // What a failed allocation does on the calling thread now: throws std::bad_alloc where the work can
 // do without, or makes the error stop.
 [[noreturn]] void OutOfMemoryHere();
+// How much working memory the machine can still give the program, so that spare work that would
+// not fit is never begun.
+std::uint64_t FreeMemoryBytes();

@@ -2,6 +2,6 @@
 // (two caches may number them differently) and the same lines fetched from the file.
 #pragma once
 
-#include "conversation/memory_cache.h"
+#include "reply/fast/memory_cache.h"
 
 void ExpectSameLines(const MemoryCache& caught, const MemoryCache& fresh);

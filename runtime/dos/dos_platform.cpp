@@ -4,8 +4,8 @@
 
 #include "dos_calls.h"
 #include "dos_disk.h"
-#include "dos_interrupts.h"
-#include "dos_screen_console.h"
+#include "dos_break.h"
+#include "dos_console.h"
 #include "dos_start.h"
 #include "dos_streams.h"
 #include "runtime/stream_console.h"
@@ -59,7 +59,7 @@ Text Arguments() {
 
 // The screen whenever standard output is the console; plain streams otherwise. Standard input that
 // is the console but not read through the screen console is read through DOS as a device.
-Console& TheConsole() {
+Console& OpenConsole() {
   if (IsConsole(kStandardOutput, kIsConsoleOutput)) {
     static DosScreenConsole screen(IsConsole(kStandardInput, kIsConsoleInput));
     return screen;
@@ -69,7 +69,7 @@ Console& TheConsole() {
   return console;
 }
 
-Disk& TheDisk() {
+Disk& OpenDisk() {
   static DosDisk disk;
   return disk;
 }

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "conversation/memory_file.h"
+#include "memory/memory_file.h"
 #include "runtime/file_probe.h"
 #include "runtime/platform.h"
 #include "testing/same_index.h"
@@ -89,7 +89,7 @@ class KeptIndex : public testing::Test {
     before_ = fs::current_path();
     fs::current_path(folder_);
     setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
-    InstallDisk(platform::TheDisk());
+    InstallDisk(platform::OpenDisk());
     Write(kMemoryFileName, RandomLines(engine_, 40));
   }
   void TearDown() override {

@@ -12,7 +12,7 @@
 #include <cerrno>
 
 #include "runtime/lock_wait.h"
-#include "runtime/posix/errno_map.h"
+#include "runtime/posix/posix_errors.h"
 
 namespace {
 

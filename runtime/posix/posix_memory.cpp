@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "runtime/memory_size.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::uint64_t AddressSpaceLeft() {
 
 }  // namespace
 
-std::uint64_t AvailableMemoryBytes() {
+std::uint64_t platform::AvailableMemoryBytes() {
   const std::uint64_t kernel = KernelAvailableBytes();
   const std::uint64_t left = AddressSpaceLeft();
   return kernel < left ? kernel : left;

@@ -15,9 +15,9 @@
 #include "runtime/cp866.h"
 #include "runtime/platform.h"
 #include "runtime/posix/posix_disk.h"
-#include "runtime/posix/posix_signals.h"
+#include "runtime/posix/posix_break.h"
 #include "runtime/posix/posix_streams.h"
-#include "runtime/posix/terminal_console.h"
+#include "runtime/posix/posix_console.h"
 #include "runtime/stream_console.h"
 
 namespace {
@@ -85,7 +85,7 @@ void Start(int argc, char** argv) {
 
 Text Arguments() { return arguments; }
 
-Console& TheConsole() {
+Console& OpenConsole() {
   static PosixStreams streams;
   if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO)) {
     static Console& terminal = OpenTerminalConsole(streams, streamCharset);
@@ -95,7 +95,7 @@ Console& TheConsole() {
   return console;
 }
 
-Disk& TheDisk() {
+Disk& OpenDisk() {
   static PosixDisk disk;
   return disk;
 }

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "runtime/posix/errno_map.h"
+#include "runtime/posix/posix_errors.h"
 #include "runtime/stops.h"
 
 namespace {

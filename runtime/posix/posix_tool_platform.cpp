@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/posix/errno_map.h"
+#include "runtime/posix/posix_errors.h"
 #include "runtime/stops.h"
 #include "runtime/tool_platform.h"
 

@@ -13,8 +13,8 @@
 #include <csignal>
 #include <ctime>
 
-#include "runtime/posix/errno_map.h"
-#include "runtime/posix/posix_signals.h"
+#include "runtime/posix/posix_errors.h"
+#include "runtime/posix/posix_break.h"
 #include "runtime/stops.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "runtime/posix/posix_signals.h"
+#include "runtime/posix/posix_break.h"
 #include "runtime/posix/posix_streams.h"
 #include "runtime/stops.h"
 

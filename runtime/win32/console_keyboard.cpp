@@ -5,7 +5,7 @@
 #include "runtime/win32/console_keyboard.h"
 
 #include "runtime/stops.h"
-#include "runtime/win32/break_watch.h"
+#include "runtime/win32/win32_break.h"
 #include "runtime/win32/console_keys.h"
 #include "runtime/win32/win32_errors.h"
 

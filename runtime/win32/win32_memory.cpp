@@ -2,9 +2,9 @@
 // space has free.
 #include <windows.h>
 
-#include "runtime/memory_size.h"
+#include "runtime/platform.h"
 
-std::uint64_t AvailableMemoryBytes() {
+std::uint64_t platform::AvailableMemoryBytes() {
   MEMORYSTATUSEX status {};
   status.dwLength = sizeof status;
   if (!GlobalMemoryStatusEx(&status)) return 0;

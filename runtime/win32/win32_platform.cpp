@@ -6,7 +6,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/stream_console.h"
-#include "runtime/win32/break_watch.h"
+#include "runtime/win32/win32_break.h"
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/stream_charset.h"
 #include "runtime/win32/wide_text.h"
@@ -38,7 +38,7 @@ void Start(int, char**) {
 
 Text Arguments() { return arguments; }
 
-Console& TheConsole() {
+Console& OpenConsole() {
   static Win32Streams streams;
   if (IsConsoleHandle(GetStdHandle(STD_INPUT_HANDLE)) || IsConsoleHandle(GetStdHandle(STD_OUTPUT_HANDLE))) {
     static Console& console = OpenWin32Console(streams, streamCharset);
@@ -48,7 +48,7 @@ Console& TheConsole() {
   return console;
 }
 
-Disk& TheDisk() {
+Disk& OpenDisk() {
   static Win32Disk disk;
   return disk;
 }

@@ -1,7 +1,0 @@
-// The reply engine of this build, made and started once: main hands it to the conversation. Each
-// build links one of the engine_choice files, picked by CMake.
-#pragma once
-
-#include "conversation/reply_engine.h"
-
-ReplyEngine& StartReplyEngine();

@@ -1,0 +1,47 @@
+// The bits of each entry follow the matching rule of the word list: an entry of two bytes or more
+// is found in every word that holds it; an entry of one byte only in the one-byte word itself,
+// which the index keeps only where it stands between two other words; an empty entry nowhere.
+#include "reply/fast/entry_masks.h"
+
+#include "reply/word_list.h"
+
+void EntryMasks::Clear() {
+  for (const WordId id : marked_) {
+    for (std::size_t g = 0; g < groups_; ++g) bits_[id * groups_ + g] = 0;
+  }
+  marked_.clear();
+  for (bool& canMatch : canMatch_) canMatch = false;
+}
+
+bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit) {
+  Clear();
+  WordList lists[kLists];
+  std::size_t entries = 0;
+  for (int l = 0; l < kLists; ++l) {
+    lists[l].SplitWords(*texts[l]);
+    entries += static_cast<std::size_t>(lists[l].WordCount());
+  }
+  const std::size_t groups = (entries + 63) / 64;
+  if (vocabulary.End() * groups * sizeof(std::uint64_t) > byteLimit) return false;
+  if (groups != groups_ || bits_.size() < vocabulary.End() * groups) bits_.assign(vocabulary.End() * groups, 0);
+  groups_ = groups;
+  listBits_.assign(kLists * groups_, 0);
+  std::size_t entry = 0;
+  for (int l = 0; l < kLists; ++l) {
+    for (Count w = 0; w < lists[l].WordCount(); ++w, ++entry) {
+      const std::size_t group = entry / 64;
+      const std::uint64_t bit = std::uint64_t{1} << (entry % 64);
+      listBits_[static_cast<std::size_t>(l) * groups_ + group] |= bit;
+      const auto mark = [&](WordId id) {
+        std::uint64_t& bits = bits_[id * groups_ + group];
+        if (bits == 0) marked_.push_back(id);
+        bits |= bit;
+        canMatch_[l] = true;
+      };
+      const Text& word = lists[l].Word(w);
+      if (word.size() == 1) mark(ByteAt(word, 0));
+      vocabulary.ForEachWordContaining(word, mark);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,49 @@
+// Indexes kept in the user's cache folder between runs, one file for each memory, named by the
+// memory's device and file numbers. A file holds a header (a mark, the format's version, a
+// checksum of what follows) and then the memory's stamp and full name, the state of the reading,
+// and the index. Keeping is best effort: whatever fails, the caller indexes the memory itself.
+#pragma once
+
+#include <cstdint>
+
+#include "reply/fast/memory_index.h"
+#include "reply/fast/word_postings.h"
+#include "runtime/disk.h"
+#include "runtime/text.h"
+
+// Where the reading of the memory stood when its index was kept.
+struct KeptReading {
+  FileStamp stamp;          // the memory as this program's last write left it
+  std::uint64_t resume = 0; // the end of the lines indexed
+  bool pending = false;
+  Text tail;                // the bytes just before resume
+};
+
+struct KeptIndexFile {
+  Text name;
+  Text memory;  // the memory's full name when it was kept
+  std::uint64_t bytes = 0;
+  std::int64_t used = 0;
+  FileStamp stamp;
+};
+
+namespace kept_index {
+
+// A memory smaller than this is indexed in about a tenth of a second on one core, less than the
+// kept index would take to check and read; below it, nothing is kept.
+constexpr std::uint64_t kSmallestMemory = std::uint64_t{4} << 20;
+// At most this many files and bytes in all; the least recently used go first.
+constexpr std::size_t kMostFiles = 4;
+constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 30;
+
+// Writes the index of the memory file and its lists of lines by word into the cache folder;
+// false when it could not.
+bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings);
+// The memory's kept index, when one is there, sound, and of the file of the given stamp.
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings);
+// The kept indexes, after those whose memory is gone were removed.
+List<KeptIndexFile> Files();
+// Removes every kept index; the number removed.
+std::size_t Clear();
+
+}  // namespace kept_index

@@ -1,0 +1,96 @@
+// The memory file held in the memory index across exchanges. The file only grows while the program
+// runs, so each exchange reads just what was appended since the last one; a file that was cut or
+// rewritten before the point already read is reported, so that it is loaded again. Rewritten means
+// another file under the name, different bytes before the point read, or a file of the size last
+// seen whose times changed since then: an edit in place that appended nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "reply/fast/kept_index.h"
+#include "reply/fast/memory_index.h"
+#include "reply/fast/word_postings.h"
+#include "runtime/disk.h"
+#include "runtime/run_error.h"
+
+enum class CacheStatus { Ready, Failed, TooBig, Stopped, Changed };
+
+class MemoryCache {
+ public:
+  // keepGoing is asked every few thousand lines; false abandons the reading.
+  using KeepGoing = std::function<bool()>;
+
+  static constexpr std::uint64_t kMinPartBytes = 1 << 22;
+
+  // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
+  // The index of a file of at least smallestKept bytes is kept between runs.
+  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes,
+                       std::uint64_t smallestKept = kept_index::kSmallestMemory)
+      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes), smallestKept_(smallestKept) {}
+
+  // Reads the whole file. TooBig when the index would outgrow the byte limit. Given the file's
+  // stamp as it stood when the program started, an index kept by an earlier run stands in for the
+  // reading when nothing but appending came after it.
+  CacheStatus Load(const KeepGoing& keepGoing, const FileStamp* atStart = nullptr);
+  // Reads what was appended since the last reading.
+  CacheStatus CatchUp(const KeepGoing& keepGoing);
+  // This program has just appended to the file: its stamp now is one that nobody else made.
+  RunError Appended();
+
+  // The number of lines N that a reading pass would find now.
+  Count LineCount() const { return index_.LineCount() + (pending_ ? 1 : 0); }
+  const MemoryIndex& Index() const { return index_; }
+  // True once many lines came after those the lists of lines by word cover.
+  bool PostingsDue() const;
+  // The lists made again, when they fit beside the index within the byte limit; otherwise they
+  // stay as they are. Nothing else may use the cache meanwhile.
+  void RefreshPostings();
+  const WordPostings& Postings() const { return postings_; }
+  // Line lineNo, 1 <= lineNo <= LineCount() - 1, read from the file.
+  RunError FetchLine(Count lineNo, Text& line) const;
+  RunError Failure() const { return failure_; }
+
+  // True when the memory is large enough for its index to be kept, and the index holds many lines
+  // more than the one last kept or found; the reading to keep is taken then, on the program's
+  // thread, and the index kept beside it, while nothing else uses the cache.
+  bool KeepDue() const;
+  KeptReading ReadingToKeep();
+  void Keep(const KeptReading& reading) const;
+
+ private:
+  // What reading a stretch of the file found: where its last settled line ends, and whether a last
+  // line still open or an end mark 0x1A ended it.
+  struct Reading {
+    CacheStatus status = CacheStatus::Ready;
+    RunError failure = RunError::None;
+    std::uint64_t resume = 0;
+    bool pending = false;
+    bool endMarkMet = false;
+  };
+  Reading ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to, std::uint64_t byteLimit,
+                      const KeepGoing& keepGoing) const;
+  RunError Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const;
+  CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
+  CacheStatus Take(const Reading& reading);
+  CacheStatus Fail(RunError error);
+  CacheStatus FromKept(const FileStamp& atStart, const KeepGoing& keepGoing);
+  void Forget();
+  bool EditedSinceStamp(const FileStamp& now) const;
+
+  std::uint64_t byteLimit_;
+  std::size_t parts_;
+  std::uint64_t minPartBytes_;
+  std::uint64_t smallestKept_;
+  MemoryIndex index_;
+  WordPostings postings_;
+  // Where the first line that appending can still change starts: the last line when it has no line
+  // end yet, or a CR alone that a LF may still join. Such a line is counted but not indexed: as
+  // line N it is never an answer and never scores one.
+  std::uint64_t resume_ = 0;
+  bool pending_ = false;
+  Text tail_;  // the bytes just before resume_, to notice a rewritten file
+  FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
+  RunError failure_ = RunError::None;
+  Count keptLines_ = 0;  // the lines of the index last kept or found kept
+};

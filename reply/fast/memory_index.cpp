@@ -1,0 +1,130 @@
+// Indexing one line: the same normalised form that the word matching sees, cut into its words. A
+// word of one byte at either end of the line can never be found, so it is left out.
+#include "reply/fast/memory_index.h"
+
+#include <algorithm>
+
+#include "reply/normalise.h"
+
+namespace {
+bool IsBreakLine(const Text& line) { return line.empty() || line == "---"; }
+}  // namespace
+
+void MemoryIndex::MarkBreak(Count lineNo) {
+  if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(lineNo) >> 6) + 1, 0);
+  breaks_[Unsigned(lineNo) >> 6] |= std::uint64_t{1} << (Unsigned(lineNo) & 63);
+}
+
+void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
+  const Count lineNo = LineCount() + 1;
+  if (knownLines_.empty() || lineNo - knownLines_.back() >= kSampleEvery) {
+    knownLines_.push_back(lineNo);
+    knownStarts_.push_back(offset);
+  }
+  if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.push_back(0);
+  const std::size_t first = words_.size();
+  if (IsBreakLine(line)) {
+    MarkBreak(lineNo);
+  } else {
+    const Text normal = NormalizeText(line);
+    for (std::size_t start = 0; start < normal.size();) {
+      std::size_t end = normal.find(' ', start);
+      if (end == Text::npos) end = normal.size();
+      if (end - start >= 2) {
+        words_.push_back(vocabulary_.Intern(normal.data() + start, end - start));
+      } else if (start > 0 && end < normal.size()) {
+        words_.push_back(ByteAt(normal, start));
+      }
+      start = end + 1;
+    }
+    std::sort(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end());
+    words_.erase(std::unique(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end()), words_.end());
+  }
+  ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+}
+
+// The part's words get this index's numbers; a line's words stay distinct under the renumbering.
+void MemoryIndex::Append(MemoryIndex& part) {
+  List<WordId> renumbered(part.vocabulary_.End());
+  for (WordId id = 0; id < renumbered.size(); ++id) {
+    renumbered[id] = id;
+    if (id < Vocabulary::kFirstLongWord) continue;
+    std::size_t length = 0;
+    const char* spelling = part.vocabulary_.Spelling(id, length);
+    renumbered[id] = vocabulary_.Intern(spelling, length);
+  }
+  const Count before = LineCount();
+  for (Count k = 1; k <= part.LineCount(); ++k) {
+    for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id) words_.push_back(renumbered[*id]);
+    ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+    if (part.IsBreak(k)) MarkBreak(before + k);
+  }
+  if (Unsigned(LineCount()) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(LineCount()) >> 6) + 1, 0);
+  for (std::size_t i = 0; i < part.knownLines_.size(); ++i) {
+    knownLines_.push_back(before + part.knownLines_[i]);
+    knownStarts_.push_back(part.knownStarts_[i]);
+  }
+  part = MemoryIndex();
+}
+
+void MemoryIndex::ReserveFor(const List<MemoryIndex>& parts) {
+  std::size_t words = words_.size(), lines = ends_.size();
+  for (const MemoryIndex& part : parts) {
+    words += part.words_.size();
+    lines += part.ends_.size();
+  }
+  words_.reserve(words);
+  ends_.reserve(lines);
+  breaks_.reserve(lines / 64 + 1);
+}
+
+std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {
+  const auto after = std::upper_bound(knownLines_.begin(), knownLines_.end(), lineNo);
+  const std::size_t known = static_cast<std::size_t>(after - knownLines_.begin()) - 1;
+  knownLine = knownLines_[known];
+  return knownStarts_[known];
+}
+
+std::uint64_t MemoryIndex::BytesUsed() const {
+  return vocabulary_.BytesUsed() + words_.capacity() * sizeof(WordId) + ends_.capacity() * 4 +
+         breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
+}
+
+void MemoryIndex::WriteTo(IndexWriter& out) const {
+  vocabulary_.WriteTo(out);
+  out.PutList(words_);
+  out.PutList(ends_);
+  out.PutList(breaks_);
+  out.PutList(knownLines_);
+  out.PutList(knownStarts_);
+}
+
+bool MemoryIndex::ReadFrom(IndexReader& in) {
+  MemoryIndex read;
+  if (!read.vocabulary_.ReadFrom(in)) return false;
+  in.GetList(read.words_);
+  in.GetList(read.ends_);
+  in.GetList(read.breaks_);
+  in.GetList(read.knownLines_);
+  in.GetList(read.knownStarts_);
+  if (!in.Fine() || !read.Consistent()) return false;
+  *this = std::move(read);
+  return true;
+}
+
+// What the scoring and the fetching of lines rely on, so that no table leads outside another.
+bool MemoryIndex::Consistent() const {
+  if (ends_.empty() || ends_.front() != 0 || ends_.back() != words_.size()) return false;
+  if (!std::is_sorted(ends_.begin(), ends_.end())) return false;
+  if (breaks_.size() <= Unsigned(LineCount()) >> 6) return false;
+  const WordId end = vocabulary_.End();
+  if (std::any_of(words_.begin(), words_.end(), [end](WordId id) { return id >= end; })) return false;
+  if (knownLines_.size() != knownStarts_.size()) return false;
+  if (knownLines_.empty()) return LineCount() == 0;
+  if (knownLines_.front() != 1 || knownLines_.back() > LineCount()) return false;
+  for (std::size_t i = 1; i < knownLines_.size(); ++i) {
+    const Count gap = knownLines_[i] - knownLines_[i - 1];
+    if (gap <= 0 || gap > kSampleEvery) return false;
+  }
+  return LineCount() - knownLines_.back() < kSampleEvery;
+}

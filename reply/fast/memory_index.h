@@ -1,0 +1,54 @@
+// The memory's lines as the fast reply scoring needs them: whether each line is a break, and the
+// numbers of the distinct words by which a word list can find it; plus where a line in every 64
+// starts in the file, so that one line can be fetched without reading the file from its start.
+#pragma once
+
+#include <cstdint>
+
+#include "reply/fast/vocabulary.h"
+#include "runtime/text.h"
+
+class MemoryIndex {
+ public:
+  static constexpr Count kSampleEvery = 64;
+  static constexpr std::uint64_t kNearlyFull = 0xF0000000u;
+
+  MemoryIndex() : ends_(1, 0), breaks_(1, 0) {}
+
+  // Adds the next line as read from the file, with the offset where it starts.
+  void AddLine(std::uint64_t offset, const Text& line);
+  // Adds the lines of an index made of the part of the file that follows, and empties that index.
+  void Append(MemoryIndex& part);
+  // Makes room for the lines and words of parts to be appended, so the tables grow only once.
+  void ReserveFor(const List<MemoryIndex>& parts);
+
+  Count LineCount() const { return static_cast<Count>(ends_.size()) - 1; }
+  bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
+  // The words of line lineNo: those of two bytes or more, and those of one byte that stand between
+  // two other words, the only place where a word list can find them.
+  const WordId* WordsBegin(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo) - 1]; }
+  const WordId* WordsEnd(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo)]; }
+  // The nearest line at or before lineNo whose start is known, and that start.
+  std::uint64_t KnownStart(Count lineNo, Count& knownLine) const;
+
+  const Vocabulary& Words() const { return vocabulary_; }
+  std::uint64_t BytesUsed() const;
+  void WriteTo(IndexWriter& out) const;
+  // The index as written; false, leaving this one as it was, when the tables do not agree.
+  bool ReadFrom(IndexReader& in);
+  // True when the words or their bytes are near the end of their 32-bit positions.
+  bool NearlyFull() const { return words_.size() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull; }
+
+ private:
+  static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
+  void MarkBreak(Count lineNo);
+  bool Consistent() const;
+
+  Vocabulary vocabulary_;
+  List<WordId> words_;
+  List<std::uint32_t> ends_;       // ends_[k] is where the words of line k end in words_
+  List<std::uint64_t> breaks_;     // one bit per line number
+  // Lines whose starts are known, at most kSampleEvery apart, and those starts.
+  List<Count> knownLines_;
+  List<std::uint64_t> knownStarts_;
+};

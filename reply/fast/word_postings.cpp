@@ -1,0 +1,58 @@
+// Two passes over the index's words: one counts each word's lines, the other places them.
+#include "reply/fast/word_postings.h"
+
+#include "reply/fast/memory_index.h"
+
+#include <algorithm>
+
+std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
+  const std::uint64_t words = index.WordsEnd(index.LineCount()) - index.WordsBegin(1);
+  return (std::uint64_t{index.Words().End()} + 1 + words) * sizeof(std::uint32_t);
+}
+
+// Made aside and taken whole, so that running out of memory halfway leaves the lists as they were.
+void WordPostings::Build(const MemoryIndex& index) {
+  List<std::uint32_t> starts(index.Words().End() + 1, 0);
+  const Count lineCount = index.LineCount();
+  for (Count k = 1; k <= lineCount; ++k) {
+    for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) ++starts[*id + 1];
+  }
+  for (std::size_t id = 1; id < starts.size(); ++id) starts[id] += starts[id - 1];
+  List<std::uint32_t> lines(starts.back(), 0);
+  List<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  for (Count k = 1; k <= lineCount; ++k) {
+    for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) {
+      lines[next[*id]++] = static_cast<std::uint32_t>(k);
+    }
+  }
+  starts_.swap(starts);
+  lines_.swap(lines);
+  covered_ = lineCount;
+}
+
+void WordPostings::WriteTo(IndexWriter& out) const {
+  out.Put(covered_);
+  out.PutList(starts_);
+  out.PutList(lines_);
+}
+
+// Each list runs within the lines, in file order, over lines 1 to those covered.
+bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
+  WordPostings read;
+  in.Get(read.covered_);
+  in.GetList(read.starts_);
+  if (!in.GetList(read.lines_)) return false;
+  if (read.covered_ < 0 || read.covered_ > index.LineCount()) return false;
+  if (read.starts_.size() > std::size_t{index.Words().End()} + 1) return false;
+  if (!std::is_sorted(read.starts_.begin(), read.starts_.end())) return false;
+  if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
+  const auto covered = static_cast<std::uint32_t>(read.covered_);
+  for (WordId id = 0; id + 1 < read.starts_.size(); ++id) {
+    const std::uint32_t* begin = read.Begin(id);
+    const std::uint32_t* end = read.End(id);
+    if (begin != end && (*begin < 1 || end[-1] > covered)) return false;
+    if (std::adjacent_find(begin, end, std::greater_equal<>()) != end) return false;
+  }
+  *this = std::move(read);
+  return true;
+}
