@@ -13,8 +13,8 @@ import sys
 import time
 import unittest
 
-from harness.faults import (OUTSIDE_APPENDER, OUTSIDE_LINE, ChatFolder, crlf, environment, in_parallel,
-                            new_lines)
+from harness.faults import (OUTSIDE_APPENDER, OUTSIDE_LINE, ChatFolder, crlf, environment,
+                            in_parallel, new_lines)
 from harness.tool import TOOL
 
 OLD_MEMORY = crlf("---", "old") + b"\x1aold bytes after the end mark"
