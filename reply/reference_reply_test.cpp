@@ -4,22 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "reply/normalise.h"
 #include "testing/test_runtime.h"
 
 namespace {
 
-const char* const kMemory[] = {
-    "---", "Hello", "Hi! How are you?", "Fine. What is your name?", "I have no name yet.",
-    "Where do you live?", "In a box.", "---", "Good morning", "Hi! How are you?",
-    "Not bad. What is your name?", "Nobody gave me one.", "Where do you live?", "Nowhere.",
-    "---", "Hello", "Hi! How are you?", "Fine, what is your name?", "I have no name yet.",
-};
-
-Text MemoryText(std::size_t lines) {
-  Text text;
-  for (std::size_t i = 0; i < lines; ++i) text += Text(kMemory[i]) + "\r\n";
-  return text;
+// The memory as it stood when the user said "Where do you live?" in run 1, the same file that the
+// end-to-end tests start from.
+Text ExampleMemory() {
+  const char* const path = MELLORK_FIXTURES "/worked_example.txt";
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.is_open()) << path;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
 }
 
 ReplyChoice Choose(ReferenceReply& engine, const Text& user, const Text& last, const Text& prior) {
@@ -29,7 +30,7 @@ ReplyChoice Choose(ReferenceReply& engine, const Text& user, const Text& last, c
 
 TEST(ReferenceReply, ScoresTheWorkedExampleEntryByEntry) {
   TestRuntime runtime;
-  runtime.disk.files["CHATDATA.TXT"] = MemoryText(19);
+  runtime.disk.files["CHATDATA.TXT"] = ExampleMemory();
   ReferenceReply engine;
   const ReplyChoice choice = Choose(engine, "Where do you live?", "I HAVE NO NAME YET", "HI HOW ARE YOU");
   EXPECT_EQ(choice.lineNo, 7);
@@ -42,7 +43,7 @@ TEST(ReferenceReply, ScoresTheWorkedExampleEntryByEntry) {
 
 TEST(ReferenceReply, AnswersTheSecondRunOfTheExample) {
   TestRuntime runtime;
-  Text memory = MemoryText(19) + "Where do you live?\r\nIn a box.\r\n---\r\n";
+  Text memory = ExampleMemory() + "Where do you live?\r\nIn a box.\r\n---\r\n";
   runtime.disk.files["CHATDATA.TXT"] = memory;
   ReferenceReply engine;
   EXPECT_EQ(Choose(engine, "Are you there?", "", "").lineNo, 4);

@@ -11,7 +11,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 if len(sys.argv) > 1:
     os.environ["MELLORK_COM"] = str(pathlib.Path(sys.argv[1]).resolve())
-sys.path.insert(0, str(HERE))
+# The suite imports the test harness and reruns the redirected end-to-end tests, both in tests/.
+sys.path.insert(0, str(HERE.parent))
 suite = unittest.defaultTestLoader.discover(str(HERE), pattern="test_*.py", top_level_dir=str(HERE))
 result = unittest.TextTestRunner(verbosity=2).run(suite)
 failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)

@@ -2,46 +2,41 @@
 typed input gives the same screen output, memory file and transcript (dates aside)."""
 import unittest
 
-import dosbox_harness
+from e2e import test_dialogue, test_stops_and_charsets
 import harness
-from harness import crlf, report, without_stamps
-import test_dialogue
-import test_stops_and_charsets
-
-# The test classes below find the chat folder by this name in their own modules.
-test_dialogue.ChatFolder = dosbox_harness.DosChatFolder
-test_stops_and_charsets.ChatFolder = dosbox_harness.DosChatFolder
+from harness import FolderTest, crlf, report, without_stamps
+from harness import dosbox
+from harness.fixtures import DOS_STARTER
 
 
 class DosDialogueTest(test_dialogue.DialogueTest):
+    chat_folder = dosbox.DosChatFolder
     # A batch file ends at a byte 0x1A, so no such name can be passed through DOSBox's autoexec.
     test_an_end_mark_in_a_command_line_name_becomes_a_blank = None
 
 
 class DosLargeMemoryTest(test_dialogue.LargeMemoryTest):
-    pass
+    chat_folder = dosbox.DosChatFolder
 
 
 class DosErrorStopTest(test_stops_and_charsets.ErrorStopTest):
+    chat_folder = dosbox.DosChatFolder
     # DOS refuses a folder in a file's place as access denied: 70 rather than 75 (DosLimitsTest).
     test_a_memory_that_is_a_folder_stops_with_75_before_anything_is_shown = None
     test_a_transcript_that_is_a_folder_stops_with_75_after_the_separator = None
 
 
-class DosCodePageTest(unittest.TestCase):
+class DosCodePageTest(FolderTest):
+    chat_folder = dosbox.DosChatFolder
     test_the_c_locale_carries_code_page_866_bytes_unchanged = \
         test_stops_and_charsets.CharsetTest.test_the_c_locale_carries_code_page_866_bytes_unchanged
-
-    def setUp(self):
-        self.folder = dosbox_harness.DosChatFolder()
-        self.addCleanup(self.folder.close)
 
 
 class DosLimitsTest(unittest.TestCase):
     """What only the DOS build meets: DOS's own error codes and a memory beyond the 64 KB segment."""
 
     def setUp(self):
-        self.folder = dosbox_harness.DosChatFolder()
+        self.folder = dosbox.DosChatFolder()
         self.addCleanup(self.folder.close)
 
     def test_a_memory_that_is_a_folder_is_refused_with_70_before_anything_is_shown(self):
@@ -62,7 +57,7 @@ class DosLimitsTest(unittest.TestCase):
                  "a memory line of 40000 bytes": ["---", "hello", "x" * 40000]}
         for case, memory in cases.items():
             with self.subTest(case=case):
-                folder = dosbox_harness.DosChatFolder()
+                folder = dosbox.DosChatFolder()
                 self.addCleanup(folder.close)
                 folder.write("CHATDATA.TXT", crlf(*memory))
                 run = folder.run(crlf("Guest", "hello", "bye"))
@@ -78,7 +73,7 @@ class DosScreenTest(unittest.TestCase):
     BRIGHT_WHITE, LIGHT_GREY, GREEN = 0x0F, 0x07, 0x02
 
     def setUp(self):
-        self.folder = dosbox_harness.DosChatFolder()
+        self.folder = dosbox.DosChatFolder()
         self.addCleanup(self.folder.close)
 
     def test_the_example_run_shows_each_text_in_its_colour_on_a_cleared_screen(self):
@@ -113,11 +108,11 @@ class DosScreenTest(unittest.TestCase):
 
 class DosKeyboardTest(unittest.TestCase):
     """Standard input and output both the console: lines typed at the BIOS keyboard and edited, the
-    break keys and the key prompt. The keys are typed by key_feed.S (see dosbox_harness.KEY_WORDS:
+    break keys and the key prompt. The keys are typed by key_feed.S (see harness.dosbox.KEY_WORDS:
     $ Enter, # Backspace, ^ Ctrl+C, @ Ctrl+Break, {Name} an editing key)."""
 
     def setUp(self):
-        self.folder = dosbox_harness.DosChatFolder()
+        self.folder = dosbox.DosChatFolder()
         self.addCleanup(self.folder.close)
         self.folder.write("CHATDATA.TXT", crlf("---", "Hello there", "Hello! How are you?"))
 
@@ -188,7 +183,7 @@ class DosKeyboardTest(unittest.TestCase):
     def test_ctrl_c_and_ctrl_break_stop_with_the_break_after_the_text_and_the_key_prompt(self):
         for keys in ["hel^", "hel@", "hel{Left}{Left}^", "hel{Home}@"]:
             with self.subTest(keys=keys):
-                folder = dosbox_harness.DosChatFolder()
+                folder = dosbox.DosChatFolder()
                 self.addCleanup(folder.close)
                 run = folder.run(keys="Guest$" + keys)
                 self.assertEqual(run.status, 0)
@@ -213,11 +208,11 @@ class DosSameAnswersTest(unittest.TestCase):
     """The DOS starter memory answers a conversation in DOS exactly as in the POSIX build."""
 
     def test_the_starter_memory_gives_the_posix_builds_answers_and_memory(self):
-        starter = (harness.SOURCE / "data" / "dos" / "CHATDATA.TXT").read_bytes()
+        starter = DOS_STARTER
         typed = crlf("Guest", "hello", "how are you?", "what is your name?", "tell me about the weather",
                      "привет", "do you like music?", "bye")
         runs = {}
-        for name, folder in [("posix", harness.ChatFolder()), ("dos", dosbox_harness.DosChatFolder())]:
+        for name, folder in [("posix", harness.ChatFolder()), ("dos", dosbox.DosChatFolder())]:
             self.addCleanup(folder.close)
             folder.write("CHATDATA.TXT", starter)
             runs[name] = (folder.run(typed).output, folder.read("CHATDATA.TXT"))

@@ -15,8 +15,11 @@ import pathlib
 import random
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from test_starter_memory import STARTER, TABLE, WORKERS, answers  # noqa: E402
+# Run by hand, so it finds the test harness and the table itself.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from e2e.test_starter_memory import TABLE, answers  # noqa: E402
+from harness import WORKERS  # noqa: E402
+from harness.fixtures import STARTER  # noqa: E402
 
 GREETING_GROUPS = ("short openers", "greetings")
 

@@ -1,23 +1,14 @@
 """The whole dialogue with redirected input and output: screens, the memory file and the transcript."""
 import unittest
 
-from harness import ChatFolder, crlf, without_stamps
+from harness import FolderTest, crlf, without_stamps
+from harness.fixtures import PREPARED
 
 START = crlf("Mellork build #97, compiled on 09.03.03")
 GREETING = crlf("<<TO EXIT, ENTER BYE>>", "Hi..")
 
-PREPARED = [
-    "---", "Hello", "Hi! How are you?", "Fine. What is your name?", "I have no name yet.",
-    "Where do you live?", "In a box.", "---", "Good morning", "Hi! How are you?",
-    "Not bad. What is your name?", "Nobody gave me one.", "Where do you live?", "Nowhere.",
-]
 
-
-class DialogueTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = ChatFolder()
-        self.addCleanup(self.folder.close)
-
+class DialogueTest(FolderTest):
     def test_two_runs_grow_the_memory_as_in_the_worked_example(self):
         self.folder.write("CHATDATA.TXT", crlf(*PREPARED))
         first = self.folder.run(crlf("Guest", "Hello", "Fine, what is your name?", "Where do you live?", "bye"))
@@ -46,8 +37,7 @@ class DialogueTest(unittest.TestCase):
     def test_a_first_line_farewell_leaves_a_lone_separator_and_an_empty_transcript(self):
         for word in ["bye", "Bye", "bYE", "quit", "Exit", "end"]:
             with self.subTest(word=word):
-                folder = ChatFolder()
-                self.addCleanup(folder.close)
+                folder = self.new_folder()
                 run = folder.run(crlf("", word))
                 self.assertEqual(run.status, 0)
                 self.assertEqual(folder.read("CHATDATA.TXT"), crlf("---"))
@@ -90,12 +80,8 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(self.folder.read("CHATDATA.TXT"), crlf("---", "x" * 255, ""))
 
 
-class LargeMemoryTest(unittest.TestCase):
+class LargeMemoryTest(FolderTest):
     """Memories and lines beyond the original's fixed tables still get the algorithm's answer."""
-
-    def setUp(self):
-        self.folder = ChatFolder()
-        self.addCleanup(self.folder.close)
 
     def test_a_memory_of_1200_lines_and_a_line_of_60_words(self):
         # 60 two-letter words fit the 255-byte line; the filler lines hold digits only.

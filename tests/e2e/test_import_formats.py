@@ -4,7 +4,7 @@ export --format tsv."""
 import unittest
 
 from harness import SOURCE, crlf
-from test_memory_tool import ToolFolder, ToolTest
+from harness.tool import ToolFolder, ToolTest
 
 FIXTURES = SOURCE / "tests" / "e2e" / "import_formats"
 OLD = crlf("---", "old")

@@ -13,7 +13,7 @@ import unittest
 import pexpect
 
 from harness import command, crlf, environment
-from test_memory_tool import TOOL, ToolFolder
+from harness.tool import TOOL, ToolFolder
 
 MEMORY = "CHATDATA.TXT"
 

@@ -1,46 +1,9 @@
 """mellork-memory end to end: every command on small fixtures, its errors, and how it meets the chat program."""
-import os
-import pathlib
-import subprocess
 import unittest
 
-from harness import PROGRAM, SOURCE, ChatFolder, crlf
-
-TOOL = os.environ.get("MELLORK_MEMORY", str(pathlib.Path(PROGRAM).parent / "mellork-memory"))
-STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
-
-# The memory of the worked example as it stood when the user said "Where do you live?" in run 1.
-EXAMPLE = [
-    "---", "Hello", "Hi! How are you?", "Fine. What is your name?", "I have no name yet.",
-    "Where do you live?", "In a box.", "---", "Good morning", "Hi! How are you?",
-    "Not bad. What is your name?", "Nobody gave me one.", "Where do you live?", "Nowhere.",
-    "---", "Hello", "Hi! How are you?", "Fine, what is your name?", "I have no name yet.",
-]
-
-
-class ToolFolder(ChatFolder):
-    def tool(self, *args, typed=b"", locale="C.UTF-8"):
-        """Runs mellork-memory here; its output is decoded as UTF-8."""
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
-        env["LC_ALL"] = locale
-        completed = subprocess.run([TOOL, *args], input=typed, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   cwd=self.path, env=env, timeout=120)
-        return completed.returncode, completed.stdout.decode(), completed.stderr.decode()
-
-
-class ToolTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = ToolFolder()
-        self.addCleanup(self.folder.close)
-
-    def memory(self):
-        return self.folder.read("CHATDATA.TXT")
-
-    def assertFails(self, result, *message_parts):
-        status, _, errors = result
-        self.assertEqual(status, 2, errors)
-        for part in message_parts:
-            self.assertIn(part, errors)
+from harness import crlf
+from harness.fixtures import EXAMPLE, STARTER
+from harness.tool import TOOL, ToolFolder, ToolTest
 
 
 class InitTest(ToolTest):

@@ -3,14 +3,10 @@ copy of data/CHATDATA.TXT, is answered from the run meant for it, shown by a tex
 hold; so is each typed into the DOS build's smaller starter memory data/dos/CHATDATA.TXT, whose runs
 are whole runs of the first. When a line of either changes, the table says what it broke."""
 import concurrent.futures
-import os
 import unittest
 
-from harness import SOURCE, ChatFolder, crlf
-
-STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
-DOS_STARTER = (SOURCE / "data" / "dos" / "CHATDATA.TXT").read_bytes()
-WORKERS = min(8, len(os.sched_getaffinity(0)))
+from harness import WORKERS, ChatFolder, crlf
+from harness.fixtures import DOS_STARTER, STARTER
 
 # Each case is one conversation: the user's lines, each with a text its answer must hold (letter
 # case aside).

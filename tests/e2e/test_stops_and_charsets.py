@@ -1,14 +1,10 @@
 """Error stops with their report and status, the character sets of the streams, and the options."""
 import unittest
 
-from harness import ChatFolder, crlf, report, without_stamps
+from harness import ChatFolder, FolderTest, crlf, report, without_stamps
 
 
-class ErrorStopTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = ChatFolder()
-        self.addCleanup(self.folder.close)
-
+class ErrorStopTest(FolderTest):
     def test_input_that_ends_before_a_farewell_stops_with_62_and_keeps_every_line(self):
         self.folder.write("CHATDATA.TXT", crlf("---", "hello", "hi there"))
         run = self.folder.run(crlf("Guest", "hello") + b"half a li")
@@ -41,11 +37,7 @@ class ErrorStopTest(unittest.TestCase):
             "---", "hello", "hi there", "---", "hello", "hi there"))
 
 
-class CharsetTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = ChatFolder()
-        self.addCleanup(self.folder.close)
-
+class CharsetTest(FolderTest):
     def test_utf8_typed_cyrillic_is_stored_in_code_page_866_and_shown_as_utf8(self):
         self.folder.write("CHATDATA.TXT", crlf("---", "Привет", "Здравствуй, Ёжик!"))
         run = self.folder.run("Гость\nпривет €\nпока\nbye\n".encode(), locale="C.UTF-8")

@@ -4,7 +4,7 @@ than the terminal, also resized."""
 import unittest
 
 from harness import ChatFolder
-from terminal_harness import Terminal, start_dialogue
+from harness.terminal import Terminal, start_dialogue
 
 LEFT, RIGHT, HOME, END, INSERT, DELETE = "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~"
 UP, DOWN = "\x1b[A", "\x1bOB"

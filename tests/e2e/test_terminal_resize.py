@@ -6,7 +6,7 @@ import time
 import unittest
 
 from harness import PROGRAM, ChatFolder
-from terminal_harness import terminal_env
+from harness.terminal import terminal_env
 
 PROMPT = "Guest> "
 

@@ -3,7 +3,7 @@ Cyrillic, NO_COLOR and TERM=dumb, and a terminal on one side with redirection on
 import unittest
 
 from harness import ChatFolder, crlf, without_stamps
-from terminal_harness import Terminal, start_dialogue, terminal_env
+from harness.terminal import Terminal, start_dialogue, terminal_env
 
 BRIGHT_WHITE = {("white", True, "black")}
 LIGHT_GREY = {("white", False, "black")}

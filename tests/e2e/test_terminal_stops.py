@@ -8,7 +8,7 @@ import subprocess
 import unittest
 
 from harness import ChatFolder, crlf, without_room_for_an_index, without_stamps
-from terminal_harness import KEY_PROMPT, Terminal, press_any_key, start_dialogue
+from harness.terminal import KEY_PROMPT, Terminal, press_any_key, start_dialogue
 
 # The shell shows the terminal settings before and after the program, and the program's status.
 AROUND = 'stty -g; "$0" "$@"; echo "status=$?"; stty -g'

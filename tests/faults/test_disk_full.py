@@ -11,8 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
-from faults import (MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, Files, Reference, crlf, dialogue,
-                    environment, report, reported_error)
+from harness.faults import (MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, Files, Reference,
+                            crlf, dialogue, environment, report, reported_error)
 
 PAGE = 4096
 PREPARED = crlf("---", "hello", "hi there")

@@ -2,7 +2,7 @@
 blanks, as end marks do, and the run adds its three transcript lines and nothing else."""
 import unittest
 
-from faults import MEMORY, TRANSCRIPT, ChatFolder, crlf, without_stamps
+from harness.faults import MEMORY, TRANSCRIPT, ChatFolder, crlf, without_stamps
 
 
 class ForgedLinesTest(unittest.TestCase):

@@ -3,7 +3,7 @@ the last 128 bytes, lone CR and LF. None crashes or hangs, every answer follows 
 no old byte of either file changes but those the append position allows."""
 import unittest
 
-from faults import MEMORY, TRANSCRIPT, ChatFolder, appended, crlf, fixed_stamps, in_parallel
+from harness.faults import MEMORY, TRANSCRIPT, ChatFolder, appended, crlf, fixed_stamps, in_parallel
 
 TYPED = crlf("Guest", "ping", "bye")
 

@@ -2,7 +2,7 @@
 Its own test, so that it runs beside the others; it takes a while under the sanitizers."""
 import unittest
 
-from faults import MEMORY, ChatFolder, crlf
+from harness.faults import MEMORY, ChatFolder, crlf
 
 LINES = 10_000_000
 

@@ -7,8 +7,8 @@ import signal
 import sys
 import unittest
 
-from faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue, next_run_failures,
-                    signal_at_moments, torn_by_kill)
+from harness.faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue,
+                            next_run_failures, signal_at_moments, torn_by_kill)
 
 KILLS = 300
 

@@ -5,8 +5,8 @@ import os
 import tempfile
 import unittest
 
-from faults import (MEMORY, TRANSCRIPT, ChatFolder, crlf, report, reported_error, start,
-                    without_stamps)
+from harness.faults import (MEMORY, TRANSCRIPT, ChatFolder, crlf, report, reported_error, start,
+                            without_stamps)
 
 ODD_KINDS = ["directory", "fifo", "dangling link", "link loop"]
 

@@ -7,7 +7,8 @@ import subprocess
 import time
 import unittest
 
-from faults import MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, crlf, environment, without_stamps
+from harness.faults import (MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, crlf, environment,
+                            without_stamps)
 from harness import without_room_for_an_index
 
 PROMPT = b"Guest> "

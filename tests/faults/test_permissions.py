@@ -5,7 +5,8 @@ import stat
 import subprocess
 import unittest
 
-from faults import MEMORY, TRANSCRIPT, ChatFolder, as_user, crlf, environment, program_for_other_users, report
+from harness.faults import (MEMORY, TRANSCRIPT, ChatFolder, as_user, crlf, environment,
+                            program_for_other_users, report)
 
 NOBODY = 65534
 PREPARED = crlf("---", "hello", "hi there")

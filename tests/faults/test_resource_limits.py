@@ -4,14 +4,11 @@ had at all does it make the error stop, with its report, on a terminal given bac
 import os
 import resource
 import subprocess
-import sys
 import unittest
 
-from faults import MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, Reference, as_user, dialogue, \
-    environment, fixed_stamps, program_for_other_users, report
-
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from terminal_harness import Terminal, start_dialogue, terminal_env  # noqa: E402
+from harness.faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, Reference, as_user,
+                            dialogue, environment, fixed_stamps, program_for_other_users, report)
+from harness.terminal import Terminal, start_dialogue, terminal_env
 
 SANITIZED = bool(os.environ.get("MELLORK_SANITIZED"))
 # About 50 MB: an index too large for a small address space, read in a dozen parts at once.

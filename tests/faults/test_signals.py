@@ -11,8 +11,8 @@ import sys
 import time
 import unittest
 
-from faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue,
-                    signal_at_moments, start)
+from harness.faults import (MEMORY, STARTER, TRANSCRIPT, ChatFolder, Files, crlf, dialogue,
+                            signal_at_moments, start)
 
 RUNS = 60
 

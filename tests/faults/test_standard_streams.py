@@ -4,8 +4,8 @@ import os
 import subprocess
 import unittest
 
-from faults import (MEMORY, PROGRAM, TRANSCRIPT, ChatFolder, Files, Reference, crlf, environment,
-                    reported_error, start, without_stamps)
+from harness.faults import (MEMORY, PROGRAM, TRANSCRIPT, ChatFolder, Files, Reference, crlf,
+                            environment, reported_error, start, without_stamps)
 
 PREPARED = crlf("---", "hello", "hi there")
 TYPED = crlf("Guest", "hello", "bye")

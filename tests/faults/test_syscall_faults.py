@@ -12,8 +12,8 @@ import subprocess
 import sys
 import unittest
 
-from faults import (MEMORY, PROGRAM, TRANSCRIPT, ChatFolder, Files, Reference, crlf, environment, in_parallel,
-                    fixed_stamps, reported_error)
+from harness.faults import (MEMORY, PROGRAM, TRANSCRIPT, ChatFolder, Files, Reference, crlf,
+                            environment, in_parallel, fixed_stamps, reported_error)
 
 STARTING_FILES = {
     "plain files": Files(crlf("---", "hello", "hi there", "what", "nothing"), crlf("an earlier run")),

@@ -13,19 +13,13 @@ import sys
 import time
 import unittest
 
-from faults import ChatFolder, crlf, in_parallel
-from test_memory_tool import TOOL
-from test_two_copies import OUTSIDE_APPENDER, OUTSIDE_LINE, new_lines
+from harness.faults import (OUTSIDE_APPENDER, OUTSIDE_LINE, ChatFolder, crlf, environment,
+                            in_parallel, new_lines)
+from harness.tool import TOOL
 
 OLD_MEMORY = crlf("---", "old") + b"\x1aold bytes after the end mark"
 CHAT_REPORT = "in line 0 of module"
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
-
-
-def tool_env():
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
-    env["LC_ALL"] = "C.UTF-8"
-    return env
 
 
 def start_tool(folder, *args, limits=(), **popen):
@@ -33,7 +27,8 @@ def start_tool(folder, *args, limits=(), **popen):
     def set_limits():
         for limit, value in limits:
             resource.setrlimit(limit, (value, value))
-    return subprocess.Popen([TOOL, *args], cwd=folder.path, env=tool_env(), preexec_fn=set_limits,
+    return subprocess.Popen([TOOL, *args], cwd=folder.path, env=environment("C.UTF-8"),
+                            preexec_fn=set_limits,
                             stdin=subprocess.DEVNULL, stdout=popen.pop("stdout", subprocess.PIPE),
                             stderr=popen.pop("stderr", subprocess.PIPE), **popen)
 
@@ -323,8 +318,8 @@ class ToolEndingTest(ToolFaultTest):
                 _, errors = process.communicate(timeout=60)
                 self.assertEqual((process.returncode, errors), (128 + signal.SIGPIPE, b""))
         pipeline = subprocess.run("%s export | head -n 2; exit ${PIPESTATUS[0]}" % TOOL, shell=True,
-                                  executable="/bin/bash", cwd=self.folder.path, env=tool_env(),
-                                  capture_output=True, timeout=60)
+                                  executable="/bin/bash", cwd=self.folder.path,
+                                  env=environment("C.UTF-8"), capture_output=True, timeout=60)
         self.assertEqual((pipeline.returncode, pipeline.stdout, pipeline.stderr),
                          (128 + signal.SIGPIPE, b"line 0\nline 1\n", b""))
 

@@ -6,7 +6,8 @@ import subprocess
 import sys
 import unittest
 
-from faults import MEMORY, STARTER, TRANSCRIPT, ChatFolder, crlf, dialogue, start, wait_for, without_stamps
+from harness.faults import (MEMORY, OUTSIDE_APPENDER, OUTSIDE_LINE, STARTER, TRANSCRIPT, ChatFolder,
+                            crlf, dialogue, new_lines, start, wait_for, without_stamps)
 
 ROUNDS = 3
 EXCHANGES = 60
@@ -26,17 +27,6 @@ def said_by(output, prompt):
     return memory, transcript + [b"---<stamp>", b""]
 
 
-# Appends a line to the file with the shell's >>, which takes no lock, as fast as it can until a
-# file "stop" appears; then writes down how many it appended. No line of the dialogue holds its
-# words, so it is never an answer.
-OUTSIDE_LINE = b"QZXV OUTSIDE"
-OUTSIDE_APPENDER = r"""
-i=0
-while [ ! -e stop ]; do printf 'QZXV OUTSIDE\r\n' >> "$1"; i=$((i + 1)); done
-echo $i > appended
-"""
-
-
 def interleaves(lines, first, second):
     """Whether lines is first and second merged, each kept in its own order."""
     reachable = {(0, 0)}
@@ -44,11 +34,6 @@ def interleaves(lines, first, second):
         reachable = {(i + 1, j) for i, j in reachable if i < len(first) and first[i] == line} | \
                     {(i, j + 1) for i, j in reachable if j < len(second) and second[j] == line}
     return (len(first), len(second)) in reachable
-
-
-def new_lines(data, old):
-    assert data.startswith(old) and data.endswith(b"\r\n"), data[-100:]
-    return data[len(old):].split(b"\r\n")[:-1]
 
 
 class TwoCopiesTest(unittest.TestCase):

@@ -2,15 +2,11 @@
 events and draws the console on: the start-up screen, the editing keys, Alt with a letter, the
 history, typed Cyrillic, Ctrl+C at the prompt, and typing on the console with the output
 redirected."""
-import pathlib
-import sys
 import termios
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
-
-from harness import ChatFolder, crlf, without_stamps  # noqa: E402
-from terminal_harness import KEY_PROMPT, Terminal, press_any_key, start_dialogue  # noqa: E402
+from harness import ChatFolder, crlf, without_stamps
+from harness.terminal import KEY_PROMPT, Terminal, press_any_key, start_dialogue
 
 LEFT, HOME, END, INSERT, DELETE = "\x1b[D", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~"
 

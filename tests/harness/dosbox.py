@@ -8,12 +8,9 @@ import os
 import pathlib
 import re
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
-
-import harness  # noqa: E402  (the POSIX end-to-end harness, whose runs this one stands in for)
+import harness  # the POSIX runs, which these stand in for
 
 PROGRAM = pathlib.Path(os.environ.get(
     "MELLORK_COM", pathlib.Path(__file__).resolve().parents[2] / "build" / "dos" / "MELLORK.COM"))
@@ -53,7 +50,8 @@ exit
 """
 
 
-HERE = pathlib.Path(__file__).resolve().parent
+# The sources of the test tools that run beside the program in DOSBox.
+TOOLS = pathlib.Path(__file__).resolve().parents[1] / "dos"
 
 # The keys that the key feeder types, as BIOS key words: in a keys text, $ is Enter, # Backspace,
 # ^ Ctrl+C and @ Ctrl+Break; a name in braces, such as {Left}, is that key; any other character is
@@ -76,7 +74,7 @@ def key_words(keys):
 def assemble_tool(source, program):
     """A .COM test tool from its assembly source, with the binutils that build MELLORK.COM."""
     objects = program.with_suffix(".o")
-    subprocess.run(["as", "--32", "-o", str(objects), str(HERE / source)], check=True)
+    subprocess.run(["as", "--32", "-o", str(objects), str(TOOLS / source)], check=True)
     subprocess.run(["ld", "-m", "elf_i386", "-Ttext", "0x100", "--oformat", "binary",
                     "-o", str(program), str(objects)], check=True)
 

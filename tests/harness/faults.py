@@ -8,22 +8,20 @@ dates and times).
 import concurrent.futures
 import mmap
 import os
-import pathlib
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
-from harness import MEMORY, PROGRAM, SOURCE, STAMP, TRANSCRIPT, ChatFolder, crlf, environment, report, without_stamps  # noqa: E402,F401
+# The fault tests take the harness's names from here too.
+from harness import (MEMORY, PROGRAM, SOURCE, STAMP, TRANSCRIPT, WORKERS, ChatFolder,  # noqa: F401
+                     crlf, environment, report, without_stamps)
+from harness.fixtures import STARTER
 
 FILES = (MEMORY, TRANSCRIPT)
-STARTER = (SOURCE / "data" / "CHATDATA.TXT").read_bytes()
 REPORT = re.compile(rb"\r\n[^\r\n]+ in line 0 of module MELLORK  at address 1000:00([0-9A-F]{2})\r\n\Z")
-WORKERS = min(8, len(os.sched_getaffinity(0)))
 # How often a run signalled too late for its moment is timed again (signal_at_moments).
 RETIMINGS = 2
 
@@ -139,6 +137,23 @@ def fixed_stamps(data):
 def lines_added(before, after):
     """How many lines a file gained."""
     return (after or b"")[len(before or b""):].count(b"\r\n")
+
+
+def new_lines(data, old):
+    """The lines appended to old, which data must start with and end a line."""
+    assert data.startswith(old) and data.endswith(b"\r\n"), data[-100:]
+    return data[len(old):].split(b"\r\n")[:-1]
+
+
+# Appends a line to the file with the shell's >>, which takes no lock, as fast as it can until a
+# file "stop" appears; then writes down how many it appended. No line of the dialogue holds its
+# words, so it is never an answer.
+OUTSIDE_LINE = b"QZXV OUTSIDE"
+OUTSIDE_APPENDER = r"""
+i=0
+while [ ! -e stop ]; do printf 'QZXV OUTSIDE\r\n' >> "$1"; i=$((i + 1)); done
+echo $i > appended
+"""
 
 
 class Reference:

@@ -1,6 +1,10 @@
-"""Runs the built chat program in a temporary folder with redirected standard input and output.
+"""What the end-to-end, fault, DOS and Windows suites share. This module runs the built chat program
+in a temporary folder with redirected standard input and output; every test gives the program its
+own standard input. Texts in the files are code page 866 bytes.
 
-Every test gives the program its own standard input. Texts in the files are code page 866 bytes.
+The rest of the package: fixtures (the memories the tests start from), terminal (the program on a
+pseudo-terminal), tool (runs of mellork-memory), faults (a dialogue run with a fault injected and
+the check of the files it left) and dosbox (runs of MELLORK.COM in DOSBox).
 """
 import atexit
 import os
@@ -10,6 +14,7 @@ import shlex
 import shutil
 import subprocess
 import tempfile
+import unittest
 
 PROGRAM = os.environ.get("MELLORK", str(pathlib.Path(__file__).resolve().parents[2] / "build" / "bin" / "mellork"))
 # A cross-built program runs through its emulator, such as wine for the Windows build.
@@ -23,6 +28,8 @@ os.environ["XDG_CACHE_HOME"] = CACHE
 MEMORY = "CHATDATA.TXT"
 TRANSCRIPT = "chat.log"
 STAMP = rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d"
+# How many programs the tests that fan out run at once.
+WORKERS = min(8, len(os.sched_getaffinity(0)))
 
 
 def crlf(*lines):
@@ -82,6 +89,22 @@ class ChatFolder:
         completed = subprocess.run(command(args), input=typed, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, cwd=self.path, env=environment(locale), timeout=timeout)
         return Run(completed)
+
+
+class FolderTest(unittest.TestCase):
+    """A test in chat folders of its own, made by chat_folder: a suite that runs these tests on
+    another build gives its own folder class."""
+
+    chat_folder = ChatFolder
+
+    def setUp(self):
+        self.folder = self.new_folder()
+
+    def new_folder(self):
+        """One more chat folder, removed after the test."""
+        folder = self.chat_folder()
+        self.addCleanup(folder.close)
+        return folder
 
 
 def environment(locale="C", **extra):
