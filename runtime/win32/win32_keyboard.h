@@ -11,7 +11,7 @@
 
 #include "runtime/line_editor.h"
 #include "runtime/line_history.h"
-#include "runtime/win32/console_screen.h"
+#include "runtime/win32/win32_screen.h"
 
 class Win32ConsoleKeyboard : public ConsoleKeyboard {
  public:

@@ -2,7 +2,7 @@
 // signal the pending break, termination or suspension is acted on, and the line is drawn again
 // when the terminal was resized or the program went on after a stop. A termination ends the row of
 // the typed line first, so that the shell's prompt starts on a row of its own.
-#include "runtime/posix/terminal_keyboard.h"
+#include "runtime/posix/posix_keyboard.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -11,8 +11,8 @@
 #include "runtime/line_editor.h"
 #include "runtime/line_history.h"
 #include "runtime/posix/key_decoder.h"
+#include "runtime/posix/posix_screen.h"
 #include "runtime/posix/terminal_mode.h"
-#include "runtime/posix/terminal_screen.h"
 #include "runtime/run_error.h"
 #include "buffer_sizes.h"
 

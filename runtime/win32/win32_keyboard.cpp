@@ -2,7 +2,7 @@
 // during a read processed input is off, so that Ctrl+C is a key for the line editor, which puts
 // the cursor at the end of the line. Ctrl+Break always goes to the handler; the read wakes for it
 // and takes it as the same key.
-#include "runtime/win32/console_keyboard.h"
+#include "runtime/win32/win32_keyboard.h"
 
 #include "runtime/stops.h"
 #include "runtime/win32/win32_break.h"
