@@ -2,7 +2,18 @@
 // at no cost worth saving.
 #include "dos_line_view.h"
 
-DosLineView::DosLineView(DosScreen& screen) : screen_(screen), row_(screen.Row()), column_(screen.Column()) {}
+void DosLineView::BeginEdit() {
+  row_ = screen_.Row();
+  column_ = screen_.Column();
+  shown_ = 0;
+  Show(Text(), 0);
+}
+
+// The refused keys beep before the line is drawn.
+void DosLineView::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
+  for (; beeps > 0; --beeps) Beep();
+  Show(line, cursor);
+}
 
 void DosLineView::MakeRoomFor(int lastCell) {
   const int overflow = row_ + lastCell / screen_.Columns() - (screen_.Rows() - 1);
@@ -30,7 +41,7 @@ void DosLineView::Show(const Text& line, std::size_t cursor) {
 }
 
 // Text that ends at the right edge leaves the screen's cursor waiting there to wrap.
-void DosLineView::Finish(const Text& line) {
+void DosLineView::FinishEdit(const Text& line) {
   if (line.empty()) {
     screen_.MoveTo(row_, column_);
     return;
