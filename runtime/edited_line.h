@@ -15,7 +15,8 @@ class KeySource {
  public:
   // The next key already typed, without waiting; false when none has come.
   virtual bool TakeKey(Key& key, const Text& line) = 0;
-  // Waits for keys to come; a break while waiting comes as the key Break.
+  // Waits for keys to come; the wait may also end without any (for a signal or a pause). A break
+  // while waiting comes as the key Break.
   virtual void AwaitKeys(const Text& line) = 0;
 
  protected:

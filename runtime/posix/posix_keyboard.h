@@ -1,5 +1,5 @@
-// The keyboard of a terminal on standard input: the line read in raw mode, with the key decoder
-// feeding the line editor and a terminal screen showing the line; the key prompt's one key.
+// The keyboard of a terminal on standard input: the line read in raw mode, its keys decoded from
+// the bytes and its line shown on a terminal screen; the key prompt's one key.
 // Bytes that arrive after Enter wait in the buffer for the next read, as typed-ahead keys do.
 // After a resize the terminal is asked where the cursor is, so that the line is drawn again in the
 // rows where the terminal has put it.
