@@ -27,5 +27,5 @@ class DosLineView : public EditDisplay {
   DosScreen& screen_;
   int row_ = 0;     // the line's first row; it moves up as the screen scrolls
   int column_ = 0;  // where the line starts in that row; the full width when the prompt filled it
-  int shown_ = 0;  // the glyphs drawn so far, blanked when the line gets shorter
+  int shown_ = 0;   // the glyphs drawn so far, blanked when the line gets shorter
 };
