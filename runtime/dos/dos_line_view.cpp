@@ -6,13 +6,7 @@ void DosLineView::BeginEdit() {
   row_ = screen_.Row();
   column_ = screen_.Column();
   shown_ = 0;
-  Show(Text(), 0);
-}
-
-// The refused keys beep before the line is drawn.
-void DosLineView::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
-  for (; beeps > 0; --beeps) Beep();
-  Show(line, cursor);
+  ShowEdit(Text(), 0, 0);
 }
 
 void DosLineView::MakeRoomFor(int lastCell) {
@@ -26,9 +20,10 @@ void DosLineView::PutCell(int cell, std::uint8_t byte) {
   screen_.WriteCell(row_ + cell / screen_.Columns(), cell % screen_.Columns(), byte);
 }
 
-// A cursor after a line that ends at the right edge stands at the start of the row below, where
-// the next glyph would go.
-void DosLineView::Show(const Text& line, std::size_t cursor) {
+// The refused keys beep before the line is drawn. A cursor after a line that ends at the right edge
+// stands at the start of the row below, where the next glyph would go.
+void DosLineView::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
+  for (; beeps > 0; --beeps) Beep();
   const int length = static_cast<int>(line.size());
   const int cursorCell = column_ + static_cast<int>(cursor);
   const int lastGlyph = column_ + length - 1;

@@ -19,7 +19,6 @@ class DosLineView : public EditDisplay {
   void FinishEdit(const Text& line) override;
 
  private:
-  void Show(const Text& line, std::size_t cursor);
   // Cells are counted from the first cell of the line's first row.
   void MakeRoomFor(int lastCell);
   void PutCell(int cell, std::uint8_t byte);
