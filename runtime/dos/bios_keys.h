@@ -1,5 +1,5 @@
-// The keys of the line read from the BIOS keyboard's key words (int 16h). Used by the screen
-// console to feed the line editor.
+// The keys of the line read from the BIOS keyboard's key words (int 16h). Used by the DOS
+// keyboard.
 #pragma once
 
 #include <cstdint>

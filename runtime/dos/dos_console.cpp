@@ -1,11 +1,6 @@
-// The screen console. The keyboard read feeds the BIOS keys to the shared line editor and draws
-// its line after every key; the refused keys beep.
+// The screen console. The keyboard read takes the BIOS keys and draws its line in video memory.
 #include "dos_console.h"
 
-#include "bios_keys.h"
-#include "dos_keyboard.h"
-#include "dos_line_view.h"
-#include "runtime/line_editor.h"
 #include "runtime/stops.h"
 
 namespace {
@@ -43,27 +38,15 @@ void DosScreenConsole::EndLine() {
 Text DosScreenConsole::ReadKeyboardLine(const Text& prompt) {
   if (!keyboardInput_) return redirectedInput_.ReadKeyboardLine(prompt);
   ShowText(prompt);
-  const Text line = ReadTypedLine();
+  const EditedLine edited = ReadEditedLine(keyboard_, lineView_, history_);
+  if (edited.broken) StopWithBreak();
   EndLine();
-  return line;
+  return edited.line;
 }
 
 // Lines taken from redirected input are not typed again.
 void DosScreenConsole::RememberTypedLine(const Text& line) {
   if (keyboardInput_) history_.Add(line);
-}
-
-Text DosScreenConsole::ReadTypedLine() {
-  LineEditor editor(history_);
-  DosLineView view(screen_);
-  while (editor.Outcome() == LineEditor::State::Editing) {
-    view.Show(editor.Line(), editor.Cursor());
-    editor.Press(KeyFromBios(ReadKey()));
-    for (int beeps = editor.TakeBeeps(); beeps > 0; --beeps) Beep();
-  }
-  view.Finish(editor.Line());
-  if (editor.Outcome() == LineEditor::State::Broken) StopWithBreak();
-  return editor.Line();
 }
 
 void DosScreenConsole::EmptyKeyboardBuffer() { EmptyKeyBuffer(); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "buffer_sizes.h"
+#include "dos_keyboard.h"
+#include "dos_line_view.h"
 #include "dos_screen.h"
 #include "dos_streams.h"
 #include "runtime/console.h"
@@ -39,9 +41,9 @@ class DosScreenConsole : public Console {
   void Restore() override {}
 
  private:
-  Text ReadTypedLine();
-
   DosScreen screen_;
+  DosKeyboard keyboard_;
+  DosLineView lineView_{screen_};
   bool keyboardInput_;
   ScreenEchoStreams echoStreams_{screen_};
   StreamConsole redirectedInput_{echoStreams_, Charset::Cp866};

@@ -2,6 +2,7 @@
 // interrupt handler is seen while the program waits; HLT idles until the next interrupt.
 #include "dos_keyboard.h"
 
+#include "bios_keys.h"
 #include "dos_calls.h"
 #include "dos_start.h"
 
@@ -17,7 +18,7 @@ bool KeyWaiting() {
   return !none;
 }
 
-std::uint16_t TakeKey() {
+std::uint16_t TakeBiosWord() {
   std::uint16_t key = 0;
   asm volatile("int $0x16" : "=a"(key) : "a"(static_cast<std::uint16_t>(0x0000)) : "memory");
   return key;
@@ -32,24 +33,38 @@ std::uint16_t Ticks() {
 void Idle() { asm volatile("sti\n\thlt" : : : "memory"); }
 
 // The break comes as the key, so that the line read ends the way Ctrl+C ends it.
-bool TakeBreakHit() {
+bool TakeWaitingWord(std::uint16_t& word) {
+  if (KeyWaiting()) {
+    word = TakeBiosWord();
+    return true;
+  }
   if (dos_break_hit == 0) return false;
   dos_break_hit = 0;
+  word = kCtrlBreakKey;
   return true;
 }
 
 }  // namespace
 
+bool DosKeyboard::TakeKey(Key& key, const Text&) {
+  std::uint16_t word = 0;
+  if (!TakeWaitingWord(word)) return false;
+  key = KeyFromBios(word);
+  return true;
+}
+
+void DosKeyboard::AwaitKeys(const Text&) {
+  while (!KeyWaiting() && dos_break_hit == 0) Idle();
+}
+
 std::uint16_t ReadKey() {
-  while (!KeyWaiting()) {
-    Idle();
-    if (TakeBreakHit()) return kCtrlBreakKey;
-  }
-  return TakeKey();
+  std::uint16_t word = 0;
+  while (!TakeWaitingWord(word)) Idle();
+  return word;
 }
 
 void EmptyKeyBuffer() {
-  while (KeyWaiting()) TakeKey();
+  while (KeyWaiting()) TakeBiosWord();
 }
 
 void WaitTicks(int ticks) {
@@ -58,11 +73,4 @@ void WaitTicks(int ticks) {
     Idle();
     PassOnBreak();
   }
-}
-
-void Beep() {
-  DosRegisters registers;
-  registers.ax = 0x0600;
-  registers.dx = 0x07;
-  CallDos(registers);
 }

@@ -2,7 +2,12 @@
 // at no cost worth saving.
 #include "dos_line_view.h"
 
-DosLineView::DosLineView(DosScreen& screen) : screen_(screen), row_(screen.Row()), column_(screen.Column()) {}
+void DosLineView::BeginEdit() {
+  row_ = screen_.Row();
+  column_ = screen_.Column();
+  shown_ = 0;
+  ShowEdit(Text(), 0, 0);
+}
 
 void DosLineView::MakeRoomFor(int lastCell) {
   const int overflow = row_ + lastCell / screen_.Columns() - (screen_.Rows() - 1);
@@ -15,9 +20,10 @@ void DosLineView::PutCell(int cell, std::uint8_t byte) {
   screen_.WriteCell(row_ + cell / screen_.Columns(), cell % screen_.Columns(), byte);
 }
 
-// A cursor after a line that ends at the right edge stands at the start of the row below, where
-// the next glyph would go.
-void DosLineView::Show(const Text& line, std::size_t cursor) {
+// The refused keys beep before the line is drawn. A cursor after a line that ends at the right edge
+// stands at the start of the row below, where the next glyph would go.
+void DosLineView::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
+  for (; beeps > 0; --beeps) Beep();
   const int length = static_cast<int>(line.size());
   const int cursorCell = column_ + static_cast<int>(cursor);
   const int lastGlyph = column_ + length - 1;
@@ -30,7 +36,7 @@ void DosLineView::Show(const Text& line, std::size_t cursor) {
 }
 
 // Text that ends at the right edge leaves the screen's cursor waiting there to wrap.
-void DosLineView::Finish(const Text& line) {
+void DosLineView::FinishEdit(const Text& line) {
   if (line.empty()) {
     screen_.MoveTo(row_, column_);
     return;

@@ -6,15 +6,17 @@
 #include <cstddef>
 
 #include "dos_screen.h"
+#include "runtime/edited_line.h"
 #include "runtime/text.h"
 
-class DosLineView {
+class DosLineView : public EditDisplay {
  public:
-  // The line starts at the screen's cursor.
-  explicit DosLineView(DosScreen& screen);
-  void Show(const Text& line, std::size_t cursor);
+  explicit DosLineView(DosScreen& screen) : screen_(screen) {}
+  // The visible cursor goes where the first glyph will be.
+  void BeginEdit() override;
+  void ShowEdit(const Text& line, std::size_t cursor, int beeps) override;
   // Leaves the screen's cursor after the line, as showing the line as text would have left it.
-  void Finish(const Text& line);
+  void FinishEdit(const Text& line) override;
 
  private:
   // Cells are counted from the first cell of the line's first row.
@@ -22,7 +24,7 @@ class DosLineView {
   void PutCell(int cell, std::uint8_t byte);
 
   DosScreen& screen_;
-  int row_;        // the line's first row; it moves up as the screen scrolls
-  int column_;     // where the line starts in that row; the full width when the prompt filled it
-  int shown_ = 0;  // the glyphs drawn so far, blanked when the line gets shorter
+  int row_ = 0;     // the line's first row; it moves up as the screen scrolls
+  int column_ = 0;  // where the line starts in that row; the full width when the prompt filled it
+  int shown_ = 0;   // the glyphs drawn so far, blanked when the line gets shorter
 };

@@ -3,6 +3,8 @@
 // never uses; it is loaded before every write, as a resident program may change it meanwhile.
 #include "dos_screen.h"
 
+#include "dos_calls.h"
+
 namespace {
 
 constexpr std::uint16_t kBiosData = 0x40;
@@ -96,4 +98,11 @@ void DosScreen::PlaceCursor() {
   cursor.bx = Pack(page_, 0);
   cursor.dx = Pack(row_, column_ < columns_ ? column_ : columns_ - 1);
   CallVideo(cursor);
+}
+
+void Beep() {
+  DosRegisters registers;
+  registers.ax = 0x0600;
+  registers.dx = 0x07;
+  CallDos(registers);
 }

@@ -44,3 +44,6 @@ class DosScreen {
   int column_ = 0;  // columns_ when the row is full and the next byte goes to the next row
   std::uint8_t attribute_ = 7;
 };
+
+// DOS direct console output of the bell byte, which leaves the screen as it is.
+void Beep();

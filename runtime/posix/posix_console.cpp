@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "runtime/posix/posix_break.h"
-#include "runtime/posix/terminal_keyboard.h"
-#include "runtime/posix/terminal_screen.h"
+#include "runtime/posix/posix_keyboard.h"
+#include "runtime/posix/posix_screen.h"
 
 namespace {
 

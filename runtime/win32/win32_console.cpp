@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "runtime/win32/console_keyboard.h"
-#include "runtime/win32/console_screen.h"
+#include "runtime/win32/win32_keyboard.h"
+#include "runtime/win32/win32_screen.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <string>
 
+#include "runtime/edited_line.h"
 #include "runtime/paired_console.h"
 
-class Win32ConsoleScreen : public ConsoleScreen {
+class Win32ConsoleScreen : public ConsoleScreen, public EditDisplay {
  public:
   // Takes the mode and attributes as found, and writes with line wrapping, without sequences.
   explicit Win32ConsoleScreen(HANDLE output);
@@ -24,11 +25,9 @@ class Win32ConsoleScreen : public ConsoleScreen {
   // The mode and attributes as found.
   void Restore() override;
 
-  // The line being edited starts at the cursor.
-  void BeginEdit();
-  void ShowEdit(const Text& line, std::size_t cursor, int beeps);
-  // The cursor goes after the line, where the line end or "*Break*" follows.
-  void FinishEdit(const Text& line);
+  void BeginEdit() override;
+  void ShowEdit(const Text& line, std::size_t cursor, int beeps) override;
+  void FinishEdit(const Text& line) override;
 
  private:
   CONSOLE_SCREEN_BUFFER_INFO Info() const;

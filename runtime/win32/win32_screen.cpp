@@ -1,7 +1,7 @@
 // The console screen. The console wraps a full row at once, so a line being edited takes the
 // cells from its start onwards, row after row; when writing it scrolled the buffer, its start has
 // moved up by as many rows.
-#include "runtime/win32/console_screen.h"
+#include "runtime/win32/win32_screen.h"
 
 #include <algorithm>
 

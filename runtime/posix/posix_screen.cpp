@@ -1,6 +1,6 @@
 // The terminal screen. The cursor's column is followed from what was written, one column per
 // glyph, so that the line editor knows where its line starts and wraps.
-#include "runtime/posix/terminal_screen.h"
+#include "runtime/posix/posix_screen.h"
 
 #include <sys/ioctl.h>
 

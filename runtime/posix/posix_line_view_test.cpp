@@ -1,7 +1,7 @@
 // The line views, run through a model of an xterm-like terminal: after every refresh the screen must
 // show the prompt and the line wrapped at the edge, nothing left of what was there before, and the
 // cursor where the editor has it; after the end of the read, output must go on right after the line.
-#include "runtime/posix/terminal_line_view.h"
+#include "runtime/posix/posix_line_view.h"
 
 #include <gtest/gtest.h>
 

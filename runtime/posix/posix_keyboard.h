@@ -1,5 +1,5 @@
-// The keyboard of a terminal on standard input: the line read in raw mode, with the key decoder
-// feeding the line editor and a terminal screen showing the line; the key prompt's one key.
+// The keyboard of a terminal on standard input: the line read in raw mode, its keys decoded from
+// the bytes and its line shown on a terminal screen; the key prompt's one key.
 // Bytes that arrive after Enter wait in the buffer for the next read, as typed-ahead keys do.
 // After a resize the terminal is asked where the cursor is, so that the line is drawn again in the
 // rows where the terminal has put it.
@@ -8,15 +8,17 @@
 #include <cstddef>
 #include <optional>
 
-#include "runtime/line_editor.h"
+#include "runtime/edited_line.h"
 #include "runtime/line_history.h"
 #include "runtime/posix/key_decoder.h"
+#include "runtime/posix/posix_screen.h"
 #include "runtime/posix/terminal_mode.h"
-#include "runtime/posix/terminal_screen.h"
 #include "runtime/run_error.h"
 #include "buffer_sizes.h"
 
-class TerminalKeyboard : public ConsoleKeyboard {
+// The keyboard is the line read's display too: the screen draws the line, but after a resize the
+// terminal is first asked where its cursor is, and the answer comes on the keyboard's input.
+class TerminalKeyboard : public ConsoleKeyboard, private KeySource, private EditDisplay {
  public:
   // display shows the typing: standard output's screen, or the terminal itself when standard
   // output is redirected.
@@ -33,14 +35,19 @@ class TerminalKeyboard : public ConsoleKeyboard {
  private:
   enum class Wake { Progress, Signal, Ended, Quiet };
 
+  bool TakeKey(Key& key, const Text& line) override;
+  void AwaitKeys(const Text& line) override;
+  void BeginEdit() override { display_.BeginEdit(); }
+  void ShowEdit(const Text& line, std::size_t cursor, int beeps) override;
+  void FinishEdit(const Text& line) override { display_.FinishEdit(line); }
+  bool EditOutdated() const override { return display_.EditOutdated(); }
+
   bool TakeBufferedKey(Key& key);
   Wake AwaitBytes(int milliseconds);
   Wake AwaitKeyBytes();
-  void OnSignal(const LineEditor& editor);
-  void Quit(const LineEditor& editor);
-  void Show(LineEditor& editor);
-  std::optional<CursorReport> AskCursorPlace(const LineEditor& editor);
-  void Edit(LineEditor& editor);
+  void OnSignal(const Text& line);
+  void Quit(const Text& line);
+  std::optional<CursorReport> AskCursorPlace(const Text& line);
 
   int fd_;
   TerminalMode mode_;

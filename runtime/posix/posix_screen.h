@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "runtime/paired_console.h"
+#include "runtime/posix/posix_line_view.h"
 #include "runtime/posix/terminal_charset.h"
-#include "runtime/posix/terminal_line_view.h"
 
 struct TerminalKind {
   bool colours;        // SGR colour sequences (not with NO_COLOR, nor on a dumb terminal)

@@ -2,7 +2,7 @@
 // during a read processed input is off, so that Ctrl+C is a key for the line editor, which puts
 // the cursor at the end of the line. Ctrl+Break always goes to the handler; the read wakes for it
 // and takes it as the same key.
-#include "runtime/win32/console_keyboard.h"
+#include "runtime/win32/win32_keyboard.h"
 
 #include "runtime/stops.h"
 #include "runtime/win32/win32_break.h"
@@ -41,7 +41,7 @@ void Win32ConsoleKeyboard::TakeEvents() {
   }
 }
 
-bool Win32ConsoleKeyboard::AwaitKeys() {
+bool Win32ConsoleKeyboard::AwaitEvents() {
   const HANDLE waits[2] = {input_, BreakEvent()};
   const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
   if (woken == WAIT_OBJECT_0 + 1) {
@@ -53,33 +53,23 @@ bool Win32ConsoleKeyboard::AwaitKeys() {
   return true;
 }
 
-// Keys already typed are all taken before the line is drawn again, so typing ahead or pasting
-// costs one refresh.
-void Win32ConsoleKeyboard::Edit(LineEditor& editor) {
-  bool changed = false;
-  while (editor.Outcome() == LineEditor::State::Editing) {
-    if (!keys_.empty()) {
-      editor.Press(keys_.front());
-      keys_.pop_front();
-      changed = true;
-      continue;
-    }
-    if (changed) display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps());
-    changed = false;
-    if (!AwaitKeys()) editor.Press(Key{KeyName::Break});
-  }
+bool Win32ConsoleKeyboard::TakeKey(Key& key, const Text&) {
+  if (keys_.empty()) return false;
+  key = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+void Win32ConsoleKeyboard::AwaitKeys(const Text&) {
+  if (!AwaitEvents()) keys_.push_back(Key{KeyName::Break});
 }
 
 Text Win32ConsoleKeyboard::ReadLine(ConsoleScreen& output) {
   SetConsoleMode(input_, readMode_);
-  display_.BeginEdit();
-  LineEditor editor(history_);
-  Edit(editor);
-  const Text line = editor.Line();
-  display_.FinishEdit(line);
-  HandOverTypedLine(display_, output, line, editor.Outcome() == LineEditor::State::Broken);
+  const EditedLine edited = ReadEditedLine(*this, display_, history_);
+  HandOverTypedLine(display_, output, edited.line, edited.broken);
   SetConsoleMode(input_, programMode_);
-  return line;
+  return edited.line;
 }
 
 void Win32ConsoleKeyboard::Restore() {

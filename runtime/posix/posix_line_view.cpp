@@ -1,7 +1,7 @@
 // The two ways to draw the line being edited. The xterm way redraws the whole line from its start
 // each time, which is at most 255 glyphs and always right, also after a resize. The text before
 // the line is taken to start its row.
-#include "runtime/posix/terminal_line_view.h"
+#include "runtime/posix/posix_line_view.h"
 
 #include <algorithm>
 

@@ -9,11 +9,11 @@
 
 #include "buffer_sizes.h"
 
-#include "runtime/line_editor.h"
+#include "runtime/edited_line.h"
 #include "runtime/line_history.h"
-#include "runtime/win32/console_screen.h"
+#include "runtime/win32/win32_screen.h"
 
-class Win32ConsoleKeyboard : public ConsoleKeyboard {
+class Win32ConsoleKeyboard : public ConsoleKeyboard, private KeySource {
  public:
   // display shows the typing: standard output's screen, or the console's own when standard
   // output is redirected. Takes the input mode as found.
@@ -28,9 +28,10 @@ class Win32ConsoleKeyboard : public ConsoleKeyboard {
   void Restore() override;
 
  private:
-  void Edit(LineEditor& editor);
+  bool TakeKey(Key& key, const Text& line) override;
+  void AwaitKeys(const Text& line) override;
   // Waits for events, or for a break; false after a break.
-  bool AwaitKeys();
+  bool AwaitEvents();
   void TakeEvents();
 
   HANDLE input_;

@@ -2,7 +2,7 @@
 // signal the pending break, termination or suspension is acted on, and the line is drawn again
 // when the terminal was resized or the program went on after a stop. A termination ends the row of
 // the typed line first, so that the shell's prompt starts on a row of its own.
-#include "runtime/posix/terminal_keyboard.h"
+#include "runtime/posix/posix_keyboard.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -64,9 +64,9 @@ TerminalKeyboard::Wake TerminalKeyboard::AwaitKeyBytes() {
 }
 
 // A stop by SIGSTOP passes the suspension by; the settings may have been changed meanwhile.
-void TerminalKeyboard::OnSignal(const LineEditor& editor) {
+void TerminalKeyboard::OnSignal(const Text& line) {
   if (StatusStopRequested()) {
-    display_.FinishEdit(editor.Line());
+    display_.FinishEdit(line);
     display_.EndLine();
   }
   CheckBreak();
@@ -76,14 +76,14 @@ void TerminalKeyboard::OnSignal(const LineEditor& editor) {
 }
 
 // Ctrl+\ does at the prompt what the terminal's quit signal does elsewhere.
-void TerminalKeyboard::Quit(const LineEditor& editor) {
+void TerminalKeyboard::Quit(const Text& line) {
   raise(SIGQUIT);
-  OnSignal(editor);
+  OnSignal(line);
 }
 
 // The keys that come while the answer is awaited wait in the decoder for the editor. A resize
 // while waiting makes the answer out of date, so the question is asked again.
-std::optional<CursorReport> TerminalKeyboard::AskCursorPlace(const LineEditor& editor) {
+std::optional<CursorReport> TerminalKeyboard::AskCursorPlace(const Text& line) {
   using Clock = std::chrono::steady_clock;
   using std::chrono::milliseconds;
   decoder_.TakeCursorReport();  // a late answer to an earlier question says nothing now
@@ -94,59 +94,46 @@ std::optional<CursorReport> TerminalKeyboard::AskCursorPlace(const LineEditor& e
     while (start_ < end_) {
       decoder_.Feed(buffer_[start_++]);
       const std::optional<CursorReport> place = decoder_.TakeCursorReport();
-      if (place && ResizeCount() != resizes) return AskCursorPlace(editor);
+      if (place && ResizeCount() != resizes) return AskCursorPlace(line);
       if (place) return place;
     }
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     const Wake wake = left > 0 ? AwaitBytes(static_cast<int>(left)) : Wake::Quiet;
     if (wake == Wake::Ended) return std::nullopt;
     if (wake == Wake::Quiet) break;
-    if (wake == Wake::Signal) OnSignal(editor);
+    if (wake == Wake::Signal) OnSignal(line);
   }
   cursorAnswers_ = false;
   return std::nullopt;
 }
 
-void TerminalKeyboard::Show(LineEditor& editor) {
+void TerminalKeyboard::ShowEdit(const Text& line, std::size_t cursor, int beeps) {
   const std::optional<CursorReport> place =
-      cursorAnswers_ && display_.WantsCursorPlace() ? AskCursorPlace(editor) : std::nullopt;
-  display_.ShowEdit(editor.Line(), editor.Cursor(), editor.TakeBeeps(), place);
+      cursorAnswers_ && display_.WantsCursorPlace() ? AskCursorPlace(line) : std::nullopt;
+  display_.ShowEdit(line, cursor, beeps, place);
 }
 
-// Keys already typed are all taken before the line is drawn again, so typing ahead or pasting
-// costs one refresh.
-void TerminalKeyboard::Edit(LineEditor& editor) {
-  bool changed = false;
-  while (editor.Outcome() == LineEditor::State::Editing) {
-    Key key;
-    if (TakeBufferedKey(key)) {
-      if (key.name == KeyName::Quit) Quit(editor);
-      editor.Press(key);
-      changed = true;
-      continue;
-    }
-    if (changed || display_.EditOutdated()) Show(editor);
-    changed = false;
-    const Wake wake = AwaitKeyBytes();
-    if (wake == Wake::Signal) OnSignal(editor);
-    if (wake == Wake::Ended) {
-      CheckBreak();  // a hangup ends the program through its signal
-      StopWithError(readError_);
-    }
+bool TerminalKeyboard::TakeKey(Key& key, const Text& line) {
+  if (!TakeBufferedKey(key)) return false;
+  if (key.name == KeyName::Quit) Quit(line);
+  return true;
+}
+
+void TerminalKeyboard::AwaitKeys(const Text& line) {
+  const Wake wake = AwaitKeyBytes();
+  if (wake == Wake::Signal) OnSignal(line);
+  if (wake == Wake::Ended) {
+    CheckBreak();  // a hangup ends the program through its signal
+    StopWithError(readError_);
   }
-  if (changed) Show(editor);
 }
 
 Text TerminalKeyboard::ReadLine(ConsoleScreen& output) {
   mode_.EnterReadMode();
-  display_.BeginEdit();
-  LineEditor editor(history_);
-  Edit(editor);
-  const Text line = editor.Line();
-  display_.FinishEdit(line);
-  HandOverTypedLine(display_, output, line, editor.Outcome() == LineEditor::State::Broken);
+  const EditedLine edited = ReadEditedLine(*this, *this, history_);
+  HandOverTypedLine(display_, output, edited.line, edited.broken);
   mode_.EnterProgramMode();
-  return line;
+  return edited.line;
 }
 
 void TerminalKeyboard::EmptyBuffer() {
