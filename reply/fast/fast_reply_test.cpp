@@ -84,8 +84,8 @@ class BothEngines : public ReplyEngine {
  private:
   void ExpectSame(const ReplyChoice& chosen, const ReplyChoice& expected, const Text& normInput) {
     ASSERT_EQ(chosen.lineNo, expected.lineNo)
-        << "user line " << normInput << "\nmemory " << testing::PrintToString(file_);
-    ASSERT_EQ(chosen.line, expected.line) << "user line " << normInput;
+        << "normalised user line " << normInput << "\nmemory " << testing::PrintToString(file_);
+    ASSERT_EQ(chosen.line, expected.line) << "normalised user line " << normInput;
   }
 
   const Text& file_;
