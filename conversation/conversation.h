@@ -2,13 +2,13 @@
 // It talks to the user, the files and the clock only through the run-time services.
 #pragma once
 
-#include "reply/reply_engine.h"
+#include "reply/exchange.h"
 #include "runtime/channels.h"
 #include "runtime/text.h"
 
 class Conversation {
  public:
-  explicit Conversation(ReplyEngine& engine) : engine_(engine) {}
+  explicit Conversation(ReplyEngine& engine) : exchange_(engine) {}
   // Never returns: the program ends through the farewell, the break key or an error stop.
   [[noreturn]] void Run();
 
@@ -20,13 +20,14 @@ class Conversation {
   void SayReply();
   [[noreturn]] void Farewell();
 
-  ReplyEngine& engine_;
+  Exchange exchange_;
   Text userName;
   Text promptText;
   Text userLine;
-  Text normInput;
   Text replyLine;
-  Text lastReplyNorm;
-  Text priorReplyNorm;
   Channel logChannel = 0;
 };
+
+// A line that comes some other way (the toolkit's explain) as the keyboard read would give it: its
+// NUL bytes dropped, its first 255 bytes, end marks made blanks.
+Text AsTypedLine(const Text& text);

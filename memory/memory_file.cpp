@@ -5,19 +5,11 @@
 
 const char kMemoryFileName[] = "CHATDATA.TXT";
 
-namespace {
-MemoryWatcher* watcher = nullptr;
-}
-
-void WatchMemory(MemoryWatcher* memoryWatcher) { watcher = memoryWatcher; }
-
 void RememberLine(const Text& line) {
-  if (watcher) watcher->LineComing();
   const Channel memoryChannel = FreeChannel();
   OpenForAppending(kMemoryFileName, memoryChannel);
   WriteChannelLine(memoryChannel, line);
   CloseChannel(memoryChannel);
-  if (watcher) watcher->LineRemembered();
 }
 
 Channel HoldMemoryForReading() {

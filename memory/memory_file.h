@@ -7,20 +7,8 @@
 
 extern const char kMemoryFileName[];
 
-// Tells the watcher, if one is set, then appends the line and a line end, then tells it again.
+// Appends the line and a line end.
 void RememberLine(const Text& line);
-
-// Told after each line appended by this program, so that a cache of the memory can start reading
-// it only once start-up has made sure that the file exists and nothing of this run is being written;
-// and before each, so that it can see the file as it was before this run wrote to it.
-class MemoryWatcher {
- public:
-  virtual ~MemoryWatcher() = default;
-  virtual void LineComing() {}
-  virtual void LineRemembered() = 0;
-};
-// nullptr stops the watching.
-void WatchMemory(MemoryWatcher* watcher);
 
 class MemoryLineStep {
  public:

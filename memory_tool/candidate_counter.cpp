@@ -1,7 +1,7 @@
 // Counting the candidate answers with the reply selection's own rule of what breaks the dialogue.
 #include "memory_tool/candidate_counter.h"
 
-#include "reply/reference_reply.h"
+#include "memory/memory_format.h"
 
 void CandidateCounter::Take(const Text& line) {
   const bool isBreak = IsDialogueBreak(line);

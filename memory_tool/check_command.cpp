@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "memory/memory_file.h"
+#include "memory/memory_format.h"
 #include "memory_tool/candidate_counter.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
@@ -75,7 +76,7 @@ int CheckCommand(const ToolArguments& arguments) {
     }
     if (nuls > 0) Report(counts, lineNo, "holds " + Plural(nuls, "NUL byte") + ", which Mellork skips");
     lastEnded = taken > line.size() + static_cast<std::uint64_t>(nuls);
-    if (line == "---") ++counts.runs;
+    if (line == kRunSeparator) ++counts.runs;
     candidates.Take(line);
   }
   if (!lastEnded) Report(counts, counts.lines, "the last line has no line end; the next line appended joins it");

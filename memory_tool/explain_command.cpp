@@ -1,9 +1,9 @@
 // mellork-memory explain: the answer comes from the chat program's engine, the reasons from the
 // reference scoring; should the two ever choose differently, that is said, since it is a fault.
-#include "reply/answer_history.h"
-#include "reply/normalise.h"
+#include "conversation/conversation.h"
 #include "reply/engine_choice.h"
-#include "conversation/typed_line.h"
+#include "reply/exchange.h"
+#include "reply/normalise.h"
 #include "memory_tool/score_breakdown.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"

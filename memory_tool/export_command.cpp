@@ -4,7 +4,7 @@
 // With --format tsv it writes the pairs the chat program answers from instead: each line that can
 // be an answer, after the line before it, under a row of column names.
 #include "memory/memory_file.h"
-#include "reply/reference_reply.h"
+#include "memory/memory_format.h"
 #include "memory_tool/memory_text.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"

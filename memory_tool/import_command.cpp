@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "memory/memory_file.h"
+#include "memory/memory_format.h"
 #include "memory_tool/formatted_file.h"
 #include "memory_tool/import_decoder.h"
 #include "memory_tool/import_spool.h"
@@ -89,7 +90,7 @@ class Spooling : public ImportLines {
            bool breakBefore)
       : spool_(spool), refusals_(refusals), name_(name), file_(file), breakBefore_(breakBefore) {}
   void Line(const Text& line) override {
-    if (lines++ == 0 && breakBefore_) Spool("---");
+    if (lines++ == 0 && breakBefore_) Spool(kRunSeparator);
     Spool(line);
   }
   void Refused(const RefusedCharacter& refused) override {

@@ -1,9 +1,9 @@
 // mellork-memory replay: each logged run is played as the chat program would play it now, against
 // a scratch copy of the memory that grows as the memory would, so later answers see earlier ones.
-#include "reply/answer_history.h"
 #include "memory/memory_file.h"
-#include "reply/normalise.h"
+#include "memory/memory_format.h"
 #include "reply/engine_choice.h"
+#include "reply/exchange.h"
 #include "memory_tool/scratch_disk.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
@@ -13,38 +13,48 @@
 
 namespace {
 
-const Text kAnswerPrefix = "Mellork> ";
-
 struct ReplayCounts {
   Count replayed = 0;
   Count differing = 0;
 };
 
-// One exchange as ThinkReply and SayReply make it, without the screen and the transcript.
-Text AnswerNow(const Text& userLine, Text& lastReplyNorm, Text& priorReplyNorm) {
-  const Text normInput = NormalizeText(userLine);
-  const Text replyLine = StartReplyEngine().ChooseReply(ReplyQuery{normInput, lastReplyNorm, priorReplyNorm}).line;
-  RememberLine(userLine);
-  RememberLine(replyLine);
-  MoveAnswersAlong(replyLine, lastReplyNorm, priorReplyNorm);
-  return replyLine;
-}
+// The chat program's engine, started at the first answer and told of the lines appended from then
+// on: the scratch copy has no stamp of a real file, so no index kept for the memory may be checked
+// against it before the first run's "---".
+class EngineFromFirstAnswer : public ReplyEngine {
+ public:
+  ReplyChoice ChooseReply(const ReplyQuery& query) override {
+    started_ = true;
+    return StartReplyEngine().ChooseReply(query);
+  }
+  void LineComing() override {
+    if (started_) StartReplyEngine().LineComing();
+  }
+  void LineRemembered() override {
+    if (started_) StartReplyEngine().LineRemembered();
+  }
 
-void ReplayExchange(const LoggedExchange& exchange, Text& lastReplyNorm, Text& priorReplyNorm, ReplayCounts& counts) {
-  WriteReportLine(exchange.prompt + exchange.userLine);
-  if (!exchange.answered) {
+ private:
+  bool started_ = false;
+};
+
+// One exchange as the dialogue makes it, without the screen and the transcript.
+void ReplayExchange(const LoggedExchange& logged, Exchange& exchange, ReplayCounts& counts) {
+  WriteReportLine(logged.prompt + logged.userLine);
+  if (!logged.answered) {
     WriteReportLine("    (the run ended before the answer; not replayed)");
     return;
   }
-  const Text now = AnswerNow(exchange.userLine, lastReplyNorm, priorReplyNorm);
+  const Text now = exchange.Answer(logged.userLine);
+  exchange.Answered(now);
   ++counts.replayed;
-  if (now == exchange.answer) {
-    WriteReportLine("    " + kAnswerPrefix + now);
+  if (now == logged.answer) {
+    WriteReportLine(Text("    ") + kAnswerPrefix + now);
     return;
   }
   ++counts.differing;
-  WriteReportLine("  - " + kAnswerPrefix + exchange.answer);
-  WriteReportLine("  + " + kAnswerPrefix + now);
+  WriteReportLine(Text("  - ") + kAnswerPrefix + logged.answer);
+  WriteReportLine(Text("  + ") + kAnswerPrefix + now);
 }
 
 }  // namespace
@@ -62,14 +72,14 @@ int ReplayCommand(const ToolArguments& arguments) {
   static ScratchDisk scratch(TheDisk(), kMemoryFileName);
   InstallDisk(scratch);
   ReplayCounts counts;
+  EngineFromFirstAnswer engine;
+  Exchange exchange(engine);
   for (const LoggedConversation& conversation : conversations) {
     WriteReportLine(conversation.header);
-    RememberLine("---");
-    Text lastReplyNorm;
-    Text priorReplyNorm;
-    for (const LoggedExchange& exchange : conversation.exchanges) {
+    exchange.StartRun();
+    for (const LoggedExchange& logged : conversation.exchanges) {
       StopIfInterrupted();
-      ReplayExchange(exchange, lastReplyNorm, priorReplyNorm, counts);
+      ReplayExchange(logged, exchange, counts);
     }
   }
   WriteReportLine("replayed " + std::to_string(counts.replayed) + " answers; " + std::to_string(counts.differing) +

@@ -4,12 +4,12 @@
 // answer when the user is called Mellork too.
 #include "memory_tool/transcript_reader.h"
 
+#include "memory/memory_format.h"
 #include "memory_tool/tool_files.h"
 #include "runtime/line_reader.h"
 
 namespace {
 
-const Text kAnswerPrefix = "Mellork> ";
 constexpr char kStampForm[] = "---99-99-9999 99:99:99";
 constexpr std::size_t kStampLength = sizeof kStampForm - 1;
 
@@ -41,10 +41,10 @@ class TranscriptParser {
       awaitingAnswer_ = false;
     } else if (IsClosing(line)) {
       inRun_ = false;
-    } else if (inRun_ && awaitingAnswer_ && line.compare(0, kAnswerPrefix.size(), kAnswerPrefix) == 0) {
+    } else if (inRun_ && awaitingAnswer_ && line.starts_with(kAnswerPrefix)) {
       LoggedExchange& exchange = conversations.back().exchanges.back();
       exchange.answered = true;
-      exchange.answer = line.substr(kAnswerPrefix.size());
+      exchange.answer = line.substr(Text(kAnswerPrefix).size());
       awaitingAnswer_ = false;
     } else if (inRun_) {
       TakeUserLine(line);

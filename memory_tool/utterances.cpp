@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "memory/memory_format.h"
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kRunBreak = "---";
 
 }  // namespace
 
@@ -15,12 +16,12 @@ void Utterances::Add(std::string_view utf8, Count sourceLine) {
     Skip("empty utterances");
     return;
   }
-  if (utterance == kRunBreak) {  // it would read as a break between runs
+  if (utterance == kRunSeparator) {  // it would read as a break between runs
     Skip("lines '---'");
     return;
   }
   if (breakPending_) {
-    Put(kRunBreak, sourceLine);
+    Put(kRunSeparator, sourceLine);
     linesInRun_ = 0;
     breakPending_ = false;
   }

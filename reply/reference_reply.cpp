@@ -4,9 +4,8 @@
 #include "reply/reference_reply.h"
 
 #include "memory/memory_file.h"
+#include "memory/memory_format.h"
 #include "reply/normalise.h"
-
-bool IsDialogueBreak(const Text& line) { return line.empty() || line == "---"; }
 
 namespace {
 

@@ -7,9 +7,6 @@
 #include "reply/score_table.h"
 #include "reply/word_list.h"
 
-// A line "---" or an empty line: neither it nor the line after it can be an answer.
-bool IsDialogueBreak(const Text& line);
-
 class ScoringObserver {
  public:
   virtual ~ScoringObserver() = default;

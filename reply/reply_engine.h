@@ -29,4 +29,9 @@ class ReplyEngine {
  public:
   virtual ~ReplyEngine() = default;
   virtual ReplyChoice ChooseReply(const ReplyQuery& query) = 0;
+  // Told before and after each line that this program appends to the memory, so that an engine
+  // that keeps a copy of the memory can see the file as it was before the run wrote to it, start
+  // reading it once the run's "---" is there, and tell this run's appends from another program's.
+  virtual void LineComing() {}
+  virtual void LineRemembered() {}
 };

@@ -4,14 +4,21 @@
 #include <algorithm>
 #include <string>
 
-void MemoryDisk::FailOn(DiskOperation operation, RunError error, int after, std::size_t partialBytes) {
+void MemoryDisk::FailOn(DiskOperation operation, RunError error, int after,
+                        std::size_t partialBytes, const Text& onFile) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  faults_[operation] = Fault{true, error, after, partialBytes};
+  faults_[operation] = Fault{true, error, after, partialBytes, onFile};
 }
 
-RunError MemoryDisk::Injected(DiskOperation operation) {
+// Empty for a file not open.
+Text MemoryDisk::NameOf(FileId file) const {
+  const auto open = open_.find(file);
+  return open == open_.end() ? Text() : open->second;
+}
+
+RunError MemoryDisk::Injected(DiskOperation operation, const Text& name) {
   Fault& fault = faults_[operation];
-  if (!fault.armed) return RunError::None;
+  if (!fault.armed || (!fault.onFile.empty() && fault.onFile != name)) return RunError::None;
   if (fault.after-- > 0) return RunError::None;
   fault.armed = false;
   return fault.error;
@@ -19,7 +26,8 @@ RunError MemoryDisk::Injected(DiskOperation operation) {
 
 RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (const RunError error = Injected(DiskOperation::OpenForReading); error != RunError::None) return error;
+  const RunError error = Injected(DiskOperation::OpenForReading, name);
+  if (error != RunError::None) return error;
   if (directories.count(name)) return RunError::PathFileAccessError;
   if (!files.count(name)) return RunError::FileNotFound;
   file = nextId_++;
@@ -30,7 +38,8 @@ RunError MemoryDisk::OpenForReading(const Text& name, FileId& file) {
 
 RunError MemoryDisk::OpenForUpdate(const Text& name, FileId& file) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (const RunError error = Injected(DiskOperation::OpenForUpdate); error != RunError::None) return error;
+  const RunError error = Injected(DiskOperation::OpenForUpdate, name);
+  if (error != RunError::None) return error;
   if (directories.count(name)) return RunError::PathFileAccessError;
   files[name];
   file = nextId_++;
@@ -41,7 +50,8 @@ RunError MemoryDisk::OpenForUpdate(const Text& name, FileId& file) {
 RunError MemoryDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                             std::size_t& got) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (const RunError error = Injected(DiskOperation::ReadAt); error != RunError::None) return error;
+  const RunError error = Injected(DiskOperation::ReadAt, NameOf(file));
+  if (error != RunError::None) return error;
   const Text& contents = Contents(file);
   got = offset >= contents.size() ? 0 : std::min<std::size_t>(length, contents.size() - offset);
   std::copy_n(contents.data() + offset, got, buffer);
@@ -51,7 +61,7 @@ RunError MemoryDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std
 RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const Fault fault = faults_[DiskOperation::WriteAt];
-  const RunError error = Injected(DiskOperation::WriteAt);
+  const RunError error = Injected(DiskOperation::WriteAt, NameOf(file));
   if (error != RunError::None) length = std::min(length, fault.partialBytes);
   Text& contents = Contents(file);
   if (contents.size() < offset + length) contents.resize(offset + length, '\0');
@@ -64,8 +74,9 @@ RunError MemoryDisk::Append(FileId file, const char* data, std::size_t length, s
                             std::size_t& written) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (beforeCall) beforeCall(DiskOperation::WriteAt);
+  appendedTo.push_back(NameOf(file));
   const Fault fault = faults_[DiskOperation::WriteAt];
-  const RunError error = Injected(DiskOperation::WriteAt);
+  const RunError error = Injected(DiskOperation::WriteAt, NameOf(file));
   written = error != RunError::None ? std::min(length, fault.partialBytes) : length;
   Text& contents = Contents(file);
   start = contents.size();
@@ -75,30 +86,32 @@ RunError MemoryDisk::Append(FileId file, const char* data, std::size_t length, s
 
 RunError MemoryDisk::Size(FileId file, std::uint64_t& size) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (const RunError error = Injected(DiskOperation::Size); error != RunError::None) return error;
+  const RunError error = Injected(DiskOperation::Size, NameOf(file));
+  if (error != RunError::None) return error;
   size = Contents(file).size();
   return RunError::None;
 }
 
 RunError MemoryDisk::Truncate(FileId file, std::uint64_t size) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (const RunError error = Injected(DiskOperation::Truncate); error != RunError::None) return error;
+  const RunError error = Injected(DiskOperation::Truncate, NameOf(file));
+  if (error != RunError::None) return error;
   Contents(file).resize(size);
   return RunError::None;
 }
 
-RunError MemoryDisk::Sync(FileId) {
+RunError MemoryDisk::Sync(FileId file) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (beforeCall) beforeCall(DiskOperation::Sync);
-  return Injected(DiskOperation::Sync);
+  return Injected(DiskOperation::Sync, NameOf(file));
 }
 
 // The hook runs outside the disk's mutex, so that it may replace the file.
-RunError MemoryDisk::LockExclusive(FileId) {
+RunError MemoryDisk::LockExclusive(FileId file) {
   RunError error = RunError::None;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    error = Injected(DiskOperation::Lock);
+    error = Injected(DiskOperation::Lock, NameOf(file));
   }
   if (error == RunError::None && beforeCall) beforeCall(DiskOperation::Lock);
   return error;
@@ -108,9 +121,10 @@ RunError MemoryDisk::Unlock(FileId) { return RunError::None; }
 
 RunError MemoryDisk::Close(FileId file) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  const RunError error = Injected(DiskOperation::Close, NameOf(file));
   open_.erase(file);
   reading_.erase(file);
-  return Injected(DiskOperation::Close);
+  return error;
 }
 
 // The old file lives on under a name no one opens.

@@ -18,10 +18,13 @@ class MemoryDisk : public Disk {
   // Runs before each Append takes its place at the end (told WriteAt), before each Sync and after
   // each exclusive lock is taken (told Lock): another program that does not keep to the lock.
   std::function<void(DiskOperation)> beforeCall;
+  List<Text> appendedTo;  // the file of every append, in order
 
   // The call number `after` + 1 of the operation fails with the error; a failing write first
-  // writes partialBytes of its data, as a full disk does.
-  void FailOn(DiskOperation operation, RunError error, int after = 0, std::size_t partialBytes = 0);
+  // writes partialBytes of its data, as a full disk does. With a file name, only the calls on that
+  // file count.
+  void FailOn(DiskOperation operation, RunError error, int after = 0, std::size_t partialBytes = 0,
+              const Text& onFile = "");
   int OpenCount() const { return static_cast<int>(open_.size()); }
   // How many openings for reading, which hold the shared lock, the file has now.
   int ReadersOf(const Text& name);
@@ -50,8 +53,10 @@ class MemoryDisk : public Disk {
     RunError error = RunError::None;
     int after = 0;
     std::size_t partialBytes = 0;
+    Text onFile;
   };
-  RunError Injected(DiskOperation operation);
+  RunError Injected(DiskOperation operation, const Text& name);
+  Text NameOf(FileId file) const;
   Text& Contents(FileId file) { return files[open_.at(file)]; }
 
   std::map<DiskOperation, Fault> faults_;

@@ -11,6 +11,5 @@ ReplyEngine& StartReplyEngine() {
     options.keepIndex = true;
     return options;
   }());
-  WatchMemory(&engine);
   return engine;
 }

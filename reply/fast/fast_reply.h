@@ -2,7 +2,7 @@
 // thread while the user types, kept across exchanges, and every answer is the one the reference
 // algorithm chooses. Where the index would not fit in memory, or memory for it cannot be had, it
 // answers by the streamed passes.
-// Indexing starts once start-up has appended its "---", when the engine watches the memory file.
+// Indexing starts once start-up has appended its "---" and told the engine so.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ struct FastReplyOptions {
   bool keepIndex = false;
 };
 
-class FastReply : public ReplyEngine, public MemoryWatcher {
+class FastReply : public ReplyEngine {
  public:
   explicit FastReply(FastReplyOptions options) : options_(options) {}
 

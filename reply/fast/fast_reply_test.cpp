@@ -8,7 +8,7 @@
 #include <random>
 
 #include "memory/memory_file.h"
-#include "reply/normalise.h"
+#include "reply/exchange.h"
 #include "runtime/stops.h"
 #include "testing/test_runtime.h"
 
@@ -67,37 +67,45 @@ class Randomness {
   std::mt19937 engine_;
 };
 
-// Both engines answer every exchange of a dialogue over the same file, which grows as the dialogue
-// loop makes it grow.
-class Dialogue {
+// Both engines choose in every exchange, and the reference's answer is given; the fast engine is
+// told of every line appended, as in the chat program.
+class BothEngines : public ReplyEngine {
  public:
-  // As at start-up: the run's "---" starts the indexing.
-  Dialogue(const Text& file, FastReplyOptions options) : file_(file), fast_(options) {
-    WatchMemory(&fast_);
-    RememberLine("---");
-  }
-  ~Dialogue() { WatchMemory(nullptr); }
-
-  void Exchange(const Text& userLine) {
-    const Text normInput = NormalizeText(userLine);
-    const ReplyQuery query{normInput, lastReplyNorm_, priorReplyNorm_};
+  BothEngines(const Text& file, FastReplyOptions options) : file_(file), fast_(options) {}
+  ReplyChoice ChooseReply(const ReplyQuery& query) override {
     const ReplyChoice expected = reference_.ChooseReply(query);
-    const ReplyChoice chosen = fast_.ChooseReply(query);
-    ASSERT_EQ(chosen.lineNo, expected.lineNo) << "user line " << userLine << "\nmemory " << testing::PrintToString(file_);
-    ASSERT_EQ(chosen.line, expected.line) << "user line " << userLine;
-    RememberLine(userLine);
-    RememberLine(expected.line);
-    priorReplyNorm_ = NormalizeText(lastReplyNorm_);
-    lastReplyNorm_ = NormalizeText(expected.line);
+    ExpectSame(fast_.ChooseReply(query), expected, query.normInput);
+    return expected;
   }
-  void AnswersCameFrom(bool streamed) const { EXPECT_EQ(fast_.Streaming(), streamed); }
+  void LineComing() override { fast_.LineComing(); }
+  void LineRemembered() override { fast_.LineRemembered(); }
+  bool Streaming() const { return fast_.Streaming(); }
 
  private:
+  void ExpectSame(const ReplyChoice& chosen, const ReplyChoice& expected, const Text& normInput) {
+    ASSERT_EQ(chosen.lineNo, expected.lineNo)
+        << "normalised user line " << normInput << "\nmemory " << testing::PrintToString(file_);
+    ASSERT_EQ(chosen.line, expected.line) << "normalised user line " << normInput;
+  }
+
   const Text& file_;
   ReferenceReply reference_;
   FastReply fast_;
-  Text lastReplyNorm_;
-  Text priorReplyNorm_;
+};
+
+// A dialogue over the file, which grows as the chat program makes it grow; as at start-up, the
+// run's "---" starts the indexing.
+class Dialogue {
+ public:
+  Dialogue(const Text& file, FastReplyOptions options) : engines_(file, options) {
+    exchange_.StartRun();
+  }
+  void Exchange(const Text& userLine) { exchange_.Answered(exchange_.Answer(userLine)); }
+  void AnswersCameFrom(bool streamed) const { EXPECT_EQ(engines_.Streaming(), streamed); }
+
+ private:
+  BothEngines engines_;
+  ::Exchange exchange_{engines_};
 };
 
 Text& MemoryFile(TestRuntime& runtime) { return runtime.disk.files[kMemoryFileName]; }

@@ -4,11 +4,8 @@
 
 #include <algorithm>
 
+#include "memory/memory_format.h"
 #include "reply/normalise.h"
-
-namespace {
-bool IsBreakLine(const Text& line) { return line.empty() || line == "---"; }
-}  // namespace
 
 void MemoryIndex::MarkBreak(Count lineNo) {
   if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(lineNo) >> 6) + 1, 0);
@@ -23,7 +20,7 @@ void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
   }
   if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.push_back(0);
   const std::size_t first = words_.size();
-  if (IsBreakLine(line)) {
+  if (IsDialogueBreak(line)) {
     MarkBreak(lineNo);
   } else {
     const Text normal = NormalizeText(line);
