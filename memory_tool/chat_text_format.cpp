@@ -181,24 +181,44 @@ class MessageBuilder {
   bool open_ = false;
 };
 
-}  // namespace
-
-void ReadChatText(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
-  const List<std::string_view> lines = SplitLines(utf8);
+List<DatedLine> DatedLines(const List<std::string_view>& lines) {
   List<DatedLine> dated;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (const std::optional<Stamp> stamp = ParseStamp(lines[i])) {
       dated.push_back(DatedLine{i, *stamp});
     }
   }
+  return dated;
+}
+
+// A chat export starts with a message: text before the first dated line means another format.
+bool StartsWithMessage(const List<std::string_view>& lines, const List<DatedLine>& dated,
+                       Utterances& out) {
   const auto firstText = std::find_if(lines.begin(), lines.end(),
                                       [](std::string_view l) { return !TrimBlanks(l).empty(); });
   const std::size_t first = static_cast<std::size_t>(firstText - lines.begin());
-  if (firstText != lines.end() && (dated.empty() || dated.front().index != first)) {
-    out.Fail(static_cast<Count>(first) + 1,
-             "expected a message line such as '[31.12.20, 22:15:03] Name: text'");
-    return;
-  }
+  if (firstText == lines.end() || (!dated.empty() && dated.front().index == first)) return true;
+  out.Fail(static_cast<Count>(first) + 1,
+           "expected a message line such as '[31.12.20, 22:15:03] Name: text'");
+  return false;
+}
+
+// The stamp's time in seconds since 1970, or false when its date or time cannot be.
+bool StampTime(const Stamp& stamp, bool slashDayFirst, std::int64_t& time) {
+  const bool dayFirst = !stamp.slash || slashDayFirst;
+  if (!StampInRange(stamp, dayFirst)) return false;
+  const unsigned day = dayFirst ? stamp.first : stamp.second;
+  const unsigned month = dayFirst ? stamp.second : stamp.first;
+  time = DaysSinceEpoch(stamp.year, month, day) * 86400 + stamp.secondOfDay;
+  return true;
+}
+
+}  // namespace
+
+void ReadChatText(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
+  const List<std::string_view> lines = SplitLines(utf8);
+  const List<DatedLine> dated = DatedLines(lines);
+  if (!StartsWithMessage(lines, dated, out)) return;
   const bool slashDayFirst = SlashDatesDayFirst(dated);
   ChatMessages messages(gapSeconds, out);
   MessageBuilder builder(messages, out);
@@ -209,14 +229,11 @@ void ReadChatText(const Text& utf8, std::int64_t gapSeconds, Utterances& out) {
       continue;
     }
     const Stamp& stamp = dated[next++].stamp;
-    const bool dayFirst = !stamp.slash || slashDayFirst;
-    if (!StampInRange(stamp, dayFirst)) {
+    std::int64_t time = 0;
+    if (!StampTime(stamp, slashDayFirst, time)) {
       out.Fail(static_cast<Count>(i) + 1, "the date or the time is out of range");
       return;
     }
-    const unsigned day = dayFirst ? stamp.first : stamp.second;
-    const unsigned month = dayFirst ? stamp.second : stamp.first;
-    const std::int64_t time = DaysSinceEpoch(stamp.year, month, day) * 86400 + stamp.secondOfDay;
     builder.Open(lines[i].substr(stamp.textStart), time, static_cast<Count>(i) + 1);
   }
   builder.Close();

@@ -50,7 +50,33 @@ void Report(Counts& counts, Count lineNo, const Text& what) {
   WriteReportLine("line " + std::to_string(lineNo) + ": " + what);
 }
 
-Text Plural(Count count, const Text& one) { return std::to_string(count) + " " + one + (count == 1 ? "" : "s"); }
+Text Plural(Count count, const Text& one) {
+  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
+}
+
+// What the reader hides in one line: line-feed bytes inside it and NUL bytes it dropped. Returns
+// whether the line had its line end.
+bool CheckLine(const Text& line, std::uint64_t taken, Count nuls, Counts& counts) {
+  const Count lineNo = counts.lines;
+  const Count lineFeeds = static_cast<Count>(std::count(line.begin(), line.end(), '\n'));
+  if (lineFeeds > 0) {
+    Report(counts, lineNo,
+           "holds " + Plural(lineFeeds, "line-feed byte") + "; an editor shows " +
+               std::to_string(lineFeeds + 1) + " lines where Mellork reads one");
+  }
+  if (nuls > 0) {
+    Report(counts, lineNo, "holds " + Plural(nuls, "NUL byte") + ", which Mellork skips");
+  }
+  return taken > line.size() + static_cast<std::uint64_t>(nuls);
+}
+
+// What lies after the last line: the bytes behind an end mark.
+void CheckEnd(std::uint64_t readable, std::uint64_t size, Counts& counts) {
+  if (readable + 1 >= size) return;
+  Report(counts, counts.lines,
+         "an end mark 0x1A follows at byte " + std::to_string(readable) + "; Mellork never reads the " +
+             Plural(static_cast<Count>(size - readable - 1), "byte") + " after it");
+}
 
 }  // namespace
 
@@ -66,27 +92,16 @@ int CheckCommand(const ToolArguments& arguments) {
     StopIfInterrupted();
     const std::uint64_t start = reader.Consumed();
     const Text line = reader.ReadLine();
-    const std::uint64_t taken = reader.Consumed() - start;
-    const Count lineNo = ++counts.lines;
+    ++counts.lines;
     const Count nuls = watch.TakeNulsBefore(reader.Consumed());
-    const Count lineFeeds = static_cast<Count>(std::count(line.begin(), line.end(), '\n'));
-    if (lineFeeds > 0) {
-      Report(counts, lineNo, "holds " + Plural(lineFeeds, "line-feed byte") + "; an editor shows " +
-                                 std::to_string(lineFeeds + 1) + " lines where Mellork reads one");
-    }
-    if (nuls > 0) Report(counts, lineNo, "holds " + Plural(nuls, "NUL byte") + ", which Mellork skips");
-    lastEnded = taken > line.size() + static_cast<std::uint64_t>(nuls);
+    lastEnded = CheckLine(line, reader.Consumed() - start, nuls, counts);
     if (line == kRunSeparator) ++counts.runs;
     candidates.Take(line);
   }
-  if (!lastEnded) Report(counts, counts.lines, "the last line has no line end; the next line appended joins it");
-  const std::uint64_t readable = reader.Consumed();
-  const std::uint64_t size = file.Size();
-  if (readable + 1 < size) {
-    Report(counts, counts.lines, "an end mark 0x1A follows at byte " + std::to_string(readable) +
-                                     "; Mellork never reads the " +
-                                     Plural(static_cast<Count>(size - readable - 1), "byte") + " after it");
+  if (!lastEnded) {
+    Report(counts, counts.lines, "the last line has no line end; the next line appended joins it");
   }
+  CheckEnd(reader.Consumed(), file.Size(), counts);
   if (candidates.Candidates() == 0) {
     ++counts.findings;
     WriteReportLine("Mellork can only give empty answers: no line can answer");

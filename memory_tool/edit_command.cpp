@@ -232,25 +232,9 @@ void ReportWritten(const EditedLines& lines) {
   WarnTool(Text(kMemoryFileName) + " written, " + count);
 }
 
-}  // namespace
-
-int EditCommand(const ToolArguments& arguments) {
-  ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
-  if (!platform::AtTerminal()) {
-    FailTool("edit needs a terminal on standard input and output for the editor; without one, "
-             "use export and import");
-  }
-  RequireMemory();
-  Snapshot before;
-  {
-    // Its shared lock goes with it, before the write-back takes the exclusive one.
-    InputFile memory(kMemoryFileName);
-    if (!WantsToOpen(memory)) {
-      WarnTool("nothing opened");
-      return kStatusFound;
-    }
-    before = TakeSnapshot(memory);
-  }
+// The editor runs again, on the same file, for as long as the user wants to mend what it cannot
+// write back.
+int EditUntilWritten(const Snapshot& before) {
   EditFiles files;
   CreateEditFile(files, before.text);
   for (;;) {
@@ -276,4 +260,26 @@ int EditCommand(const ToolArguments& arguments) {
       return kStatusFound;
     }
   }
+}
+
+}  // namespace
+
+int EditCommand(const ToolArguments& arguments) {
+  ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
+  if (!platform::AtTerminal()) {
+    FailTool("edit needs a terminal on standard input and output for the editor; without one, "
+             "use export and import");
+  }
+  RequireMemory();
+  Snapshot before;
+  {
+    // Its shared lock goes with it, before the write-back takes the exclusive one.
+    InputFile memory(kMemoryFileName);
+    if (!WantsToOpen(memory)) {
+      WarnTool("nothing opened");
+      return kStatusFound;
+    }
+    before = TakeSnapshot(memory);
+  }
+  return EditUntilWritten(before);
 }

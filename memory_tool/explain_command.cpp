@@ -42,11 +42,8 @@ void ShowCandidate(const CandidateBreakdown& candidate) {
   }
 }
 
-}  // namespace
-
-int ExplainCommand(const ToolArguments& arguments) {
-  const ToolOptions options(arguments, {}, {"--last", "--prior"});
-  options.ExpectOperands(1, static_cast<std::size_t>(-1));
+// The line as the chat program would take it from the keyboard.
+Text TypedLineOf(const ToolOptions& options) {
   const Text given = TextFromTerminal(JoinWords(options.Operands()));
   const Text userLine = TrimRight(TrimLeft(AsTypedLine(given)));
   if (userLine.empty()) FailUsage("LINE is empty; the chat program answers no empty line");
@@ -54,6 +51,27 @@ int ExplainCommand(const ToolArguments& arguments) {
     WarnTool("LINE is longer than " + std::to_string(kMaxLineLength) +
              " bytes; the chat program takes its first " + std::to_string(kMaxLineLength));
   }
+  return userLine;
+}
+
+void ShowChoice(const ReplyChoice& choice, const List<CandidateBreakdown>& best) {
+  if (choice.lineNo == 0) WriteReportLine("answer: none, no line scores");
+  else WriteReportLine("answer: line " + std::to_string(choice.lineNo) + ": " + choice.line);
+  if (!best.empty()) WriteReportLine("best candidates:");
+  for (const CandidateBreakdown& candidate : best) ShowCandidate(candidate);
+  const Count referenceChoice = best.empty() ? 0 : best.front().lineNo;
+  if (referenceChoice != choice.lineNo) {
+    WarnTool("the chat program's engine chose line " + std::to_string(choice.lineNo) +
+             ", the reference scoring line " + std::to_string(referenceChoice));
+  }
+}
+
+}  // namespace
+
+int ExplainCommand(const ToolArguments& arguments) {
+  const ToolOptions options(arguments, {}, {"--last", "--prior"});
+  options.ExpectOperands(1, static_cast<std::size_t>(-1));
+  const Text userLine = TypedLineOf(options);
   Text lastReplyNorm;
   Text priorReplyNorm;
   MoveAnswersAlong(TextFromTerminal(options.Value("--prior", "")), lastReplyNorm, priorReplyNorm);
@@ -68,14 +86,6 @@ int ExplainCommand(const ToolArguments& arguments) {
   ShowWords("words of the line", 3, normInput);
   ShowWords("words of the last answer", 2, lastReplyNorm);
   ShowWords("words of the answer before", 1, priorReplyNorm);
-  if (choice.lineNo == 0) WriteReportLine("answer: none, no line scores");
-  else WriteReportLine("answer: line " + std::to_string(choice.lineNo) + ": " + choice.line);
-  if (!best.empty()) WriteReportLine("best candidates:");
-  for (const CandidateBreakdown& candidate : best) ShowCandidate(candidate);
-  const Count referenceChoice = best.empty() ? 0 : best.front().lineNo;
-  if (referenceChoice != choice.lineNo) {
-    WarnTool("the chat program's engine chose line " + std::to_string(choice.lineNo) +
-             ", the reference scoring line " + std::to_string(referenceChoice));
-  }
+  ShowChoice(choice, best);
   return kStatusFine;
 }

@@ -56,37 +56,49 @@ int TypingDisplayFd() {
   return fd >= 0 ? fd : open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
 
+// The screen where standard output is a terminal, null otherwise.
+std::unique_ptr<TerminalScreen> screen;
+
+ConsoleScreen& OpenScreen(StandardStreams& streams, TerminalCharset& charset,
+                          const TerminalKind& kind, Charset localeCharset) {
+  static std::unique_ptr<StreamScreen> streamScreen;
+  if (isatty(STDOUT_FILENO)) {
+    screen = std::make_unique<TerminalScreen>(STDOUT_FILENO, charset, kind);
+    return *screen;
+  }
+  streamScreen = std::make_unique<StreamScreen>(streams, localeCharset);
+  return *streamScreen;
+}
+
+// Typing at a terminal is shown on the screen, or apart from a redirected output.
+ConsoleKeyboard& OpenKeyboard(StandardStreams& streams, TerminalCharset& charset,
+                              const TerminalKind& kind, Charset localeCharset) {
+  static std::unique_ptr<TerminalScreen> typingDisplay;
+  static std::unique_ptr<ConsoleKeyboard> keyboard;
+  if (!isatty(STDIN_FILENO)) {
+    keyboard = std::make_unique<StreamKeyboard>(streams, localeCharset);
+    return *keyboard;
+  }
+  TerminalScreen* display = screen.get();
+  if (display == nullptr) {
+    // The typing is shown without colours, which belong to the redirected output.
+    const TerminalKind plain{false, kind.cursorControl, kind.rewraps};
+    typingDisplay = std::make_unique<TerminalScreen>(TypingDisplayFd(), charset, plain);
+    display = typingDisplay.get();
+  }
+  keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, charset, *display);
+  return *keyboard;
+}
+
 }  // namespace
 
 Console& OpenTerminalConsole(StandardStreams& streams, Charset localeCharset) {
-  static const std::unique_ptr<TerminalCharset> charset = TerminalCharsetFor(localeCharset == Charset::Utf8);
+  static const std::unique_ptr<TerminalCharset> charset =
+      TerminalCharsetFor(localeCharset == Charset::Utf8);
   static const TerminalKind kind = KindFromEnvironment();
-  static std::unique_ptr<TerminalScreen> screen;
-  static std::unique_ptr<StreamScreen> streamScreen;
-  static std::unique_ptr<TerminalScreen> typingDisplay;
-  static std::unique_ptr<ConsoleKeyboard> keyboard;
-
-  ConsoleScreen* output = nullptr;
-  if (isatty(STDOUT_FILENO)) {
-    screen = std::make_unique<TerminalScreen>(STDOUT_FILENO, *charset, kind);
-    output = screen.get();
-  } else {
-    streamScreen = std::make_unique<StreamScreen>(streams, localeCharset);
-    output = streamScreen.get();
-  }
-  if (isatty(STDIN_FILENO)) {
-    TerminalScreen* display = screen.get();
-    if (display == nullptr) {
-      // The typing is shown without colours, which belong to the redirected output.
-      const TerminalKind plain{false, kind.cursorControl, kind.rewraps};
-      typingDisplay = std::make_unique<TerminalScreen>(TypingDisplayFd(), *charset, plain);
-      display = typingDisplay.get();
-    }
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, *charset, *display);
-  } else {
-    keyboard = std::make_unique<StreamKeyboard>(streams, localeCharset);
-  }
-  static TerminalConsole console(*output, *keyboard);
+  ConsoleScreen& output = OpenScreen(streams, *charset, kind, localeCharset);
+  ConsoleKeyboard& keyboard = OpenKeyboard(streams, *charset, kind, localeCharset);
+  static TerminalConsole console(output, keyboard);
   WatchTerminalSignals();
   return console;
 }

@@ -14,29 +14,25 @@ HANDLE OpenConsoleScreen() {
                      OPEN_EXISTING, 0, nullptr);
 }
 
-}  // namespace
+// The screen where standard output is the console, null otherwise.
+std::unique_ptr<Win32ConsoleScreen> screen;
 
-bool IsConsoleHandle(HANDLE handle) {
-  DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
-Console& OpenWin32Console(StandardStreams& streams, Charset streamCharset) {
-  static std::unique_ptr<Win32ConsoleScreen> screen;
+ConsoleScreen& OpenScreen(StandardStreams& streams, Charset streamCharset) {
   static std::unique_ptr<StreamScreen> streamScreen;
-  static std::unique_ptr<Win32ConsoleScreen> typingDisplay;
-  static std::unique_ptr<ConsoleKeyboard> keyboard;
-
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  ConsoleScreen* shown = nullptr;
   if (IsConsoleHandle(output)) {
     screen = std::make_unique<Win32ConsoleScreen>(output);
-    shown = screen.get();
-  } else {
-    streamScreen = std::make_unique<StreamScreen>(streams, streamCharset);
-    shown = streamScreen.get();
+    return *screen;
   }
+  streamScreen = std::make_unique<StreamScreen>(streams, streamCharset);
+  return *streamScreen;
+}
+
+// Without a screen to show the typing on, the console's own line input reads and echoes it.
+ConsoleKeyboard& OpenKeyboard(StandardStreams& streams, Charset streamCharset) {
+  static std::unique_ptr<Win32ConsoleScreen> typingDisplay;
+  static std::unique_ptr<ConsoleKeyboard> keyboard;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   Win32ConsoleScreen* display = screen.get();
   if (IsConsoleHandle(input) && display == nullptr) {
     const HANDLE own = OpenConsoleScreen();
@@ -45,12 +41,24 @@ Console& OpenWin32Console(StandardStreams& streams, Charset streamCharset) {
       display = typingDisplay.get();
     }
   }
-  // Without a screen to show the typing on, the console's own line input reads and echoes it.
   if (IsConsoleHandle(input) && display != nullptr) {
     keyboard = std::make_unique<Win32ConsoleKeyboard>(input, *display);
   } else {
     keyboard = std::make_unique<StreamKeyboard>(streams, streamCharset);
   }
-  static PairedConsole console(*shown, *keyboard);
+  return *keyboard;
+}
+
+}  // namespace
+
+bool IsConsoleHandle(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+Console& OpenWin32Console(StandardStreams& streams, Charset streamCharset) {
+  ConsoleScreen& shown = OpenScreen(streams, streamCharset);
+  ConsoleKeyboard& keyboard = OpenKeyboard(streams, streamCharset);
+  static PairedConsole console(shown, keyboard);
   return console;
 }
