@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "runtime/text.h"
 
@@ -24,6 +25,12 @@ Text CacheFolder();
 bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes);
 // Up to length bytes from the start of the file; false when it cannot be read.
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
+// The whole file mapped read-only, held until the last copy of the pointer goes; null when it
+// cannot be mapped. The mapping keeps the file it was made of: a file renamed over the name, or the
+// name removed, leaves it as it was. The size is taken before mapping, and only that much is
+// mapped, so a file that is cut later cannot fault a reading of the mapping as long as nobody
+// cuts the file itself (the program never does: it replaces files whole by renaming).
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size);
 List<CachedFile> CachedFiles(const Text& folder);
 void RemoveCachedFile(const Text& folder, const Text& name);
 // Marks the file used now, for the removal of the least recently used.

@@ -17,6 +17,7 @@ struct KeptReading {
   std::uint64_t resume = 0; // the end of the lines indexed
   bool pending = false;
   Text tail;                // the bytes just before resume
+  std::uint64_t indexedSum = 0;  // of the memory's bytes before resume, as SumOfMemory takes it
 };
 
 struct KeptIndexFile {
@@ -39,8 +40,13 @@ constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 30;
 // Writes the index of the memory file and its lists of lines by word into the cache folder;
 // false when it could not.
 bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings);
-// The memory's kept index, when one is there, sound, and of the file of the given stamp.
-bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings);
+// The memory's kept index, when one is there, sound, and of the file of the given stamp; its
+// checksum is taken on up to parts cores. Its large tables are used where they lie in the file.
+bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, MemoryIndex& index,
+          WordPostings& postings);
+// The checksum of the memory file's first length bytes, taken on up to parts cores; false when
+// they cannot all be read.
+bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum);
 // The kept indexes, after those whose memory is gone were removed.
 List<KeptIndexFile> Files();
 // Removes every kept index; the number removed.

@@ -57,15 +57,23 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
 CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
   if (atStart.size < smallestKept_) return CacheStatus::Changed;
   KeptReading kept;
-  if (!kept_index::Find(atStart, kept, index_, postings_)) return CacheStatus::Changed;
+  if (!kept_index::Find(atStart, parts_, kept, index_, postings_)) return CacheStatus::Changed;
   stamp_ = kept.stamp;
   resume_ = kept.resume;
   pending_ = kept.pending;
   tail_ = std::move(kept.tail);
   keptLines_ = index_.LineCount();
   if (EditedSinceStamp(atStart) || index_.BytesUsed() > byteLimit_) return CacheStatus::Changed;
+  if (!(atStart == kept.stamp) && !IndexedPartAsKept(kept.indexedSum)) return CacheStatus::Changed;
   stamp_ = atStart;
   return CatchUp(keepGoing);
+}
+
+// A file that grew since its index was kept may also have been edited before the end indexed:
+// only the bytes themselves tell.
+bool MemoryCache::IndexedPartAsKept(std::uint64_t indexedSum) const {
+  std::uint64_t sum = 0;
+  return kept_index::SumOfMemory(resume_, parts_, sum) && sum == indexedSum;
 }
 
 void MemoryCache::Forget() {
@@ -213,4 +221,12 @@ KeptReading MemoryCache::ReadingToKeep() {
   return KeptReading{stamp_, resume_, pending_, tail_};
 }
 
-void MemoryCache::Keep(const KeptReading& reading) const { kept_index::Keep(reading, index_, postings_); }
+// The sum of the bytes indexed is taken now, beside the program's thread; the tail is checked after
+// it as between exchanges, so that bytes changed meanwhile are not taken for those indexed.
+void MemoryCache::Keep(KeptReading reading) const {
+  Text tailNow;
+  if (!kept_index::SumOfMemory(reading.resume, 1, reading.indexedSum)) return;
+  const std::uint64_t tailStart = reading.resume - reading.tail.size();
+  if (ReadFileBytes(kMemoryFileName, tailStart, reading.tail.size(), tailNow) != RunError::None) return;
+  if (tailNow == reading.tail) kept_index::Keep(reading, index_, postings_);
+}

@@ -56,7 +56,7 @@ class MemoryCache {
   // thread, and the index kept beside it, while nothing else uses the cache.
   bool KeepDue() const;
   KeptReading ReadingToKeep();
-  void Keep(const KeptReading& reading) const;
+  void Keep(KeptReading reading) const;
 
  private:
   // What reading a stretch of the file found: where its last settled line ends, and whether a last
@@ -75,6 +75,7 @@ class MemoryCache {
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
   CacheStatus FromKept(const FileStamp& atStart, const KeepGoing& keepGoing);
+  bool IndexedPartAsKept(std::uint64_t indexedSum) const;
   void Forget();
   bool EditedSinceStamp(const FileStamp& now) const;
 

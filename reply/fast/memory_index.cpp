@@ -7,7 +7,17 @@
 #include "reply/normalise.h"
 
 namespace {
+
 bool IsBreakLine(const Text& line) { return line.empty() || line == "---"; }
+
+// Without an early exit, so the compiler can take many words at once: a kept file's words are
+// checked on every start.
+WordId HighestWord(const WordId* words, std::size_t count) {
+  WordId highest = 0;
+  for (std::size_t i = 0; i < count; ++i) highest = std::max(highest, words[i]);
+  return highest;
+}
+
 }  // namespace
 
 void MemoryIndex::MarkBreak(Count lineNo) {
@@ -40,7 +50,7 @@ void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
     std::sort(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end());
     words_.erase(std::unique(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end()), words_.end());
   }
-  ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+  ends_.push_back(static_cast<std::uint32_t>(WordCount()));
 }
 
 // The part's words get this index's numbers; a line's words stay distinct under the renumbering.
@@ -56,7 +66,7 @@ void MemoryIndex::Append(MemoryIndex& part) {
   const Count before = LineCount();
   for (Count k = 1; k <= part.LineCount(); ++k) {
     for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id) words_.push_back(renumbered[*id]);
-    ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+    ends_.push_back(static_cast<std::uint32_t>(WordCount()));
     if (part.IsBreak(k)) MarkBreak(before + k);
   }
   if (Unsigned(LineCount()) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(LineCount()) >> 6) + 1, 0);
@@ -86,27 +96,31 @@ std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {
 }
 
 std::uint64_t MemoryIndex::BytesUsed() const {
-  return vocabulary_.BytesUsed() + words_.capacity() * sizeof(WordId) + ends_.capacity() * 4 +
+  return vocabulary_.BytesUsed() + keptWords_.BytesOwned() + words_.capacity() * sizeof(WordId) +
+         ends_.capacity() * 4 +
          breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
 }
 
 void MemoryIndex::WriteTo(IndexWriter& out) const {
   vocabulary_.WriteTo(out);
-  out.PutList(words_);
+  out.PutCount(WordCount());
+  out.PutValues(keptWords_.data(), keptWords_.size());
+  out.PutValues(words_.data(), words_.size());
   out.PutList(ends_);
   out.PutList(breaks_);
   out.PutList(knownLines_);
   out.PutList(knownStarts_);
 }
 
-bool MemoryIndex::ReadFrom(IndexReader& in) {
+bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper) {
   MemoryIndex read;
   if (!read.vocabulary_.ReadFrom(in)) return false;
-  in.GetList(read.words_);
+  in.GetHeld(read.keptWords_, keeper);
   in.GetList(read.ends_);
   in.GetList(read.breaks_);
   in.GetList(read.knownLines_);
   in.GetList(read.knownStarts_);
+  read.keptLines_ = read.LineCount();
   if (!in.Fine() || !read.Consistent()) return false;
   *this = std::move(read);
   return true;
@@ -114,11 +128,11 @@ bool MemoryIndex::ReadFrom(IndexReader& in) {
 
 // What the scoring and the fetching of lines rely on, so that no table leads outside another.
 bool MemoryIndex::Consistent() const {
-  if (ends_.empty() || ends_.front() != 0 || ends_.back() != words_.size()) return false;
+  if (ends_.empty() || ends_.front() != 0 || ends_.back() != WordCount()) return false;
   if (!std::is_sorted(ends_.begin(), ends_.end())) return false;
   if (breaks_.size() <= Unsigned(LineCount()) >> 6) return false;
-  const WordId end = vocabulary_.End();
-  if (std::any_of(words_.begin(), words_.end(), [end](WordId id) { return id >= end; })) return false;
+  if (HighestWord(keptWords_.data(), keptWords_.size()) >= vocabulary_.End()) return false;
+  if (HighestWord(words_.data(), words_.size()) >= vocabulary_.End()) return false;
   if (knownLines_.size() != knownStarts_.size()) return false;
   if (knownLines_.empty()) return LineCount() == 0;
   if (knownLines_.front() != 1 || knownLines_.back() > LineCount()) return false;

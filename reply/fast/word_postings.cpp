@@ -25,29 +25,30 @@ void WordPostings::Build(const MemoryIndex& index) {
       lines[next[*id]++] = static_cast<std::uint32_t>(k);
     }
   }
-  starts_.swap(starts);
-  lines_.swap(lines);
+  starts_ = HeldList<std::uint32_t>(std::move(starts));
+  lines_ = HeldList<std::uint32_t>(std::move(lines));
   covered_ = lineCount;
 }
 
 void WordPostings::WriteTo(IndexWriter& out) const {
   out.Put(covered_);
-  out.PutList(starts_);
-  out.PutList(lines_);
+  out.PutList(starts_.data(), starts_.size());
+  out.PutList(lines_.data(), lines_.size());
 }
 
 // Each list runs within the lines, in file order, over lines 1 to those covered.
-bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
+bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index,
+                            const std::shared_ptr<const char>& keeper) {
   WordPostings read;
   in.Get(read.covered_);
-  in.GetList(read.starts_);
-  if (!in.GetList(read.lines_)) return false;
+  in.GetHeld(read.starts_, keeper);
+  if (!in.GetHeld(read.lines_, keeper)) return false;
   if (read.covered_ < 0 || read.covered_ > index.LineCount()) return false;
   if (read.starts_.size() > std::size_t{index.Words().End()} + 1) return false;
   if (!std::is_sorted(read.starts_.begin(), read.starts_.end())) return false;
   if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
   const auto covered = static_cast<std::uint32_t>(read.covered_);
-  for (WordId id = 0; id + 1 < read.starts_.size(); ++id) {
+  for (WordId id = 0; id < read.starts_.size(); ++id) {
     const std::uint32_t* begin = read.Begin(id);
     const std::uint32_t* end = read.End(id);
     if (begin != end && (*begin < 1 || end[-1] > covered)) return false;

@@ -2,6 +2,7 @@
 // written 0600 under a name of their own (the process id) and renamed into place.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +65,10 @@ Text CacheFolder() {
 bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes) {
   const Text path = folder + "/" + name;
   const Text fresh = path + ".new" + std::to_string(getpid());
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFile);
+  // A file of this name left by a stopped program of the same number goes first: only a new file,
+  // never one that another program may have mapped, is written.
+  unlink(fresh.c_str());
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
@@ -90,6 +94,24 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
   }
   close(fd);
   return fine;
+}
+
+// The descriptor is closed once the file is mapped: the mapping holds the file on its own.
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size) {
+  const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  void* start = MAP_FAILED;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    size = static_cast<std::uint64_t>(status.st_size);
+    start = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  close(fd);
+  if (start == MAP_FAILED) return nullptr;
+  const std::size_t length = static_cast<std::size_t>(size);
+  madvise(start, length, MADV_WILLNEED);
+  return std::shared_ptr<const char>(static_cast<const char*>(start),
+                                     [length](const char* at) { munmap(const_cast<char*>(at), length); });
 }
 
 List<CachedFile> CachedFiles(const Text& folder) {

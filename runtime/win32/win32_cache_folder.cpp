@@ -7,6 +7,7 @@ namespace platform {
 Text CacheFolder() { return Text(); }
 bool ReplaceCachedFile(const Text&, const Text&, const Text&) { return false; }
 bool ReadCachedFile(const Text&, const Text&, std::uint64_t, Text&) { return false; }
+std::shared_ptr<const char> MapCachedFile(const Text&, const Text&, std::uint64_t&) { return nullptr; }
 List<CachedFile> CachedFiles(const Text&) { return {}; }
 void RemoveCachedFile(const Text&, const Text&) {}
 void MarkCachedFileUsed(const Text&, const Text&) {}
