@@ -19,10 +19,10 @@ struct CachedFile {
 // The program's folder in the user's cache folder, made private to the user where missing, without
 // a trailing separator; empty when there is none or it cannot be made.
 Text CacheFolder();
-// The bytes written whole to a new file private to the user, put on the medium and renamed over
-// the name, so that the name always holds the old bytes or the new ones. False on any failure,
-// which leaves no new file behind.
-bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes);
+// The bytes written whole to a new file private to the user, put on the medium when durable, and
+// renamed over the name, so that the name holds the old bytes or the new ones. False on any
+// failure, which leaves no new file behind.
+bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes, bool durable);
 // Up to length bytes from the start of the file; false when it cannot be read.
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
 // The whole file mapped read-only, held until the last copy of the pointer goes; null when it

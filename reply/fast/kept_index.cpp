@@ -17,8 +17,11 @@ namespace {
 constexpr char kMark[8] = {'M', 'e', 'l', 'l', 'o', 'r', 'k', 'I'};
 constexpr std::uint32_t kVersion = 2;
 constexpr char kNamePrefix[] = "index-";
+// Beside an index, the memory's stamp after the last write of a program that used it.
+constexpr char kNoteSuffix[] = ".last";
 // The mark, the version and its spare word, the checksum and the length of what follows.
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8;
+constexpr std::size_t kSumAt = 8 + 4 + 4;
 // A file still being written after this long was left by a program that was stopped.
 constexpr std::int64_t kAbandonedAfterNs = std::int64_t{3600} * 1000000000;
 // Enough of a file to read its stamp and the memory's name.
@@ -111,7 +114,8 @@ bool GetStamp(IndexReader& in, FileStamp& stamp) {
 
 // The part after the header, when the header is this format's: the whole of it when complete is
 // asked for and the checksum, taken on up to parts cores, agrees.
-bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t parts, IndexReader& body) {
+bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t parts, IndexReader& body,
+          std::uint64_t* checksum = nullptr) {
   IndexReader header(bytes, bytes + size);
   char mark[sizeof kMark] = {};
   std::uint32_t version = 0, spare = 0;
@@ -124,6 +128,7 @@ bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t part
   const char* start = bytes + kHeaderBytes;
   if (complete && (size - kHeaderBytes != length || Checksum(start, length, parts) != sum)) return false;
   body = IndexReader(start, bytes + size);
+  if (checksum) *checksum = sum;
   return true;
 }
 
@@ -147,6 +152,24 @@ bool MemoryThere(const KeptIndexFile& kept) {
 bool HasPrefix(const Text& name) { return name.rfind(kNamePrefix, 0) == 0; }
 // One being written by a program still running bears a mark of its own.
 bool IsIndexName(const Text& name) { return HasPrefix(name) && name.find('.') == Text::npos; }
+bool IsNoteName(const Text& name) {
+  const std::size_t dot = name.find('.');
+  return HasPrefix(name) && dot != Text::npos && name.compare(dot, Text::npos, kNoteSuffix) == 0;
+}
+
+// Fills the header of bytes whose body follows it.
+void Seal(Text& bytes) {
+  const std::uint64_t length = bytes.size() - kHeaderBytes;
+  const std::uint64_t sum = Checksum(bytes.data() + kHeaderBytes, length, 1);
+  Text header;
+  IndexWriter head(header);
+  for (const char byte : kMark) head.Put(byte);
+  head.Put(kVersion);
+  head.Put(std::uint32_t{0});
+  head.Put(sum);
+  head.Put(length);
+  bytes.replace(0, kHeaderBytes, header);
+}
 
 bool Abandoned(const platform::CachedFile& file) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -157,8 +180,10 @@ bool Abandoned(const platform::CachedFile& file) {
 // abandoned halfway; then the least recently used beyond the bounds, the one just kept last of all.
 List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
   List<KeptIndexFile> files;
+  List<Text> notes;
   for (const platform::CachedFile& file : platform::CachedFiles(folder)) {
-    if (HasPrefix(file.name) && !IsIndexName(file.name) && Abandoned(file)) {
+    if (IsNoteName(file.name)) notes.push_back(file.name);
+    if (HasPrefix(file.name) && !IsIndexName(file.name) && !IsNoteName(file.name) && Abandoned(file)) {
       platform::RemoveCachedFile(folder, file.name);
     }
     if (!IsIndexName(file.name)) continue;
@@ -178,6 +203,11 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
     else platform::RemoveCachedFile(folder, kept.name);
   }
   files.resize(held);
+  for (const Text& note : notes) {
+    const Text index = note.substr(0, note.find('.'));
+    const auto kept = [&index](const KeptIndexFile& file) { return file.name == index; };
+    if (index != keep && std::none_of(files.begin(), files.end(), kept)) platform::RemoveCachedFile(folder, note);
+  }
   return files;
 }
 
@@ -185,7 +215,8 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
 
 namespace kept_index {
 
-bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings) {
+bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings,
+          std::uint64_t& keptSum) {
   const Text folder = platform::CacheFolder();
   const Text memory = platform::FullPath(kMemoryFileName);
   if (folder.empty() || memory.empty()) return false;
@@ -201,19 +232,11 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
     index.WriteTo(out);
     postings.WriteTo(out);
     if (bytes.size() > kMostBytes) return false;
-    const std::uint64_t length = bytes.size() - kHeaderBytes;
-    const std::uint64_t sum = Checksum(bytes.data() + kHeaderBytes, length, 1);
-    Text header;
-    IndexWriter head(header);
-    for (const char byte : kMark) head.Put(byte);
-    head.Put(kVersion);
-    head.Put(std::uint32_t{0});
-    head.Put(sum);
-    head.Put(length);
-    bytes.replace(0, kHeaderBytes, header);
+    Seal(bytes);
     const Text name = FileNameFor(reading.stamp);
-    if (!platform::ReplaceCachedFile(folder, name, bytes)) return false;
+    if (!platform::ReplaceCachedFile(folder, name, bytes, true)) return false;
     Prune(folder, name);
+    std::memcpy(&keptSum, bytes.data() + kSumAt, sizeof keptSum);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -228,8 +251,8 @@ bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, Memo
   std::uint64_t size = 0;
   const std::shared_ptr<const char> mapping = platform::MapCachedFile(folder, name, size);
   IndexReader body(nullptr, nullptr);
-  if (!mapping || !Body(mapping.get(), size, true, parts, body)) return false;
   KeptReading read;
+  if (!mapping || !Body(mapping.get(), size, true, parts, body, &read.keptSum)) return false;
   Text memoryName;
   std::uint8_t pending = 0;
   GetStamp(body, read.stamp);
@@ -262,6 +285,31 @@ bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum) {
     chunkSum = ChunkSum(bytes.data(), count);
     return true;
   }, sum);
+}
+
+void NoteLastWrite(std::uint64_t keptSum, const FileStamp& memory) {
+  const Text folder = platform::CacheFolder();
+  if (folder.empty()) return;
+  Text bytes(kHeaderBytes, '\0');
+  IndexWriter out(bytes);
+  out.Put(keptSum);
+  PutStamp(out, memory);
+  Seal(bytes);
+  platform::ReplaceCachedFile(folder, FileNameFor(memory) + kNoteSuffix, bytes, false);
+}
+
+bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory) {
+  const Text folder = platform::CacheFolder();
+  Text bytes;
+  IndexReader body(nullptr, nullptr);
+  if (folder.empty() || !platform::ReadCachedFile(folder, FileNameFor(memory) + kNoteSuffix, kPeekBytes, bytes) ||
+      !Body(bytes.data(), bytes.size(), true, 1, body)) {
+    return false;
+  }
+  std::uint64_t notedSum = 0;
+  FileStamp noted;
+  body.Get(notedSum);
+  return GetStamp(body, noted) && body.AtEnd() && notedSum == keptSum && noted == memory;
 }
 
 List<KeptIndexFile> Files() {

@@ -64,16 +64,32 @@ CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& kee
   tail_ = std::move(kept.tail);
   keptLines_ = index_.LineCount();
   if (EditedSinceStamp(atStart) || index_.BytesUsed() > byteLimit_) return CacheStatus::Changed;
-  if (!(atStart == kept.stamp) && !IndexedPartAsKept(kept.indexedSum)) return CacheStatus::Changed;
+  if (!IndexedPartAsKept(kept, atStart)) return CacheStatus::Changed;
   stamp_ = atStart;
-  return CatchUp(keepGoing);
+  // What came since the start is this run's "---".
+  const CacheStatus status = CatchUp(keepGoing);
+  if (status == CacheStatus::Ready) {
+    const std::lock_guard<std::mutex> lock(noteLock_);
+    onlyOwnWrites_ = true;
+    keptSum_ = kept.keptSum;
+  }
+  return status;
 }
 
-// A file that grew since its index was kept may also have been edited before the end indexed:
-// only the bytes themselves tell.
-bool MemoryCache::IndexedPartAsKept(std::uint64_t indexedSum) const {
+// A file that grew since its index was kept may also have been edited before the end indexed,
+// unless only the programs that noted their last write wrote to it: else only the bytes tell.
+bool MemoryCache::IndexedPartAsKept(const KeptReading& kept, const FileStamp& atStart) const {
+  if (atStart == kept.stamp || kept_index::LastWriteNoted(kept.keptSum, atStart)) return true;
   std::uint64_t sum = 0;
-  return kept_index::SumOfMemory(resume_, parts_, sum) && sum == indexedSum;
+  return kept_index::SumOfMemory(resume_, parts_, sum) && sum == kept.indexedSum;
+}
+
+// Either this program wrote, or a kept index's checksum became known.
+void MemoryCache::NoteWrites(const FileStamp* written, const std::uint64_t* keptSum) {
+  const std::lock_guard<std::mutex> lock(noteLock_);
+  if (written) lastWrite_ = *written;
+  if (keptSum) keptSum_ = *keptSum;
+  if (onlyOwnWrites_ && keptSum_ != 0 && lastWrite_.size != 0) kept_index::NoteLastWrite(keptSum_, lastWrite_);
 }
 
 void MemoryCache::Forget() {
@@ -98,6 +114,10 @@ CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
   RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);
   if (EditedSinceStamp(now) || now.size < resume_ || resume_ < tail_.size()) return CacheStatus::Changed;
+  if (!(now == stamp_)) {
+    const std::lock_guard<std::mutex> lock(noteLock_);
+    onlyOwnWrites_ = false;
+  }
   stamp_ = now;
   Text tailNow;
   error = ReadFileBytes(kMemoryFileName, resume_ - tail_.size(), tail_.size(), tailNow);
@@ -198,7 +218,11 @@ void MemoryCache::RefreshPostings() {
   postings_.Build(index_);
 }
 
-RunError MemoryCache::Appended() { return ProbeFileStamp(kMemoryFileName, stamp_); }
+RunError MemoryCache::Appended() {
+  const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);
+  if (error == RunError::None) NoteWrites(&stamp_, nullptr);
+  return error;
+}
 
 RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
   Count knownLine = 0;
@@ -216,17 +240,25 @@ bool MemoryCache::KeepDue() const {
          index_.LineCount() - keptLines_ > keptLines_ / 8;
 }
 
+// From here on, the index about to be kept is the one whose writes are noted.
 KeptReading MemoryCache::ReadingToKeep() {
   keptLines_ = index_.LineCount();
+  const std::lock_guard<std::mutex> lock(noteLock_);
+  onlyOwnWrites_ = true;
+  keptSum_ = 0;
+  lastWrite_ = FileStamp();
   return KeptReading{stamp_, resume_, pending_, tail_};
 }
 
 // The sum of the bytes indexed is taken now, beside the program's thread; the tail is checked after
 // it as between exchanges, so that bytes changed meanwhile are not taken for those indexed.
-void MemoryCache::Keep(KeptReading reading) const {
+void MemoryCache::Keep(KeptReading reading) {
   Text tailNow;
   if (!kept_index::SumOfMemory(reading.resume, 1, reading.indexedSum)) return;
   const std::uint64_t tailStart = reading.resume - reading.tail.size();
   if (ReadFileBytes(kMemoryFileName, tailStart, reading.tail.size(), tailNow) != RunError::None) return;
-  if (tailNow == reading.tail) kept_index::Keep(reading, index_, postings_);
+  std::uint64_t keptSum = 0;
+  if (tailNow == reading.tail && kept_index::Keep(reading, index_, postings_, keptSum)) {
+    NoteWrites(nullptr, &keptSum);
+  }
 }

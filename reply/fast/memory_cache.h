@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "reply/fast/kept_index.h"
 #include "reply/fast/memory_index.h"
@@ -56,7 +57,7 @@ class MemoryCache {
   // thread, and the index kept beside it, while nothing else uses the cache.
   bool KeepDue() const;
   KeptReading ReadingToKeep();
-  void Keep(KeptReading reading) const;
+  void Keep(KeptReading reading);
 
  private:
   // What reading a stretch of the file found: where its last settled line ends, and whether a last
@@ -75,7 +76,8 @@ class MemoryCache {
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
   CacheStatus FromKept(const FileStamp& atStart, const KeepGoing& keepGoing);
-  bool IndexedPartAsKept(std::uint64_t indexedSum) const;
+  bool IndexedPartAsKept(const KeptReading& kept, const FileStamp& atStart) const;
+  void NoteWrites(const FileStamp* written, const std::uint64_t* keptSum);
   void Forget();
   bool EditedSinceStamp(const FileStamp& now) const;
 
@@ -94,4 +96,11 @@ class MemoryCache {
   FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
   RunError failure_ = RunError::None;
   Count keptLines_ = 0;  // the lines of the index last kept or found kept
+  // While only this program wrote to the file since the state of the kept index of checksum
+  // keptSum_ (0 while none is known), the stamp after its last write is noted beside that index.
+  // The job that keeps an index reports its checksum beside the program's thread.
+  std::mutex noteLock_;
+  bool onlyOwnWrites_ = false;
+  std::uint64_t keptSum_ = 0;
+  FileStamp lastWrite_;
 };

@@ -163,6 +163,50 @@ TEST_F(KeptIndex, CatchesUpWithThisProgramsAppends) {
   ExpectAsFresh(*second);
 }
 
+// A memory that grew since its index was kept is used only when its indexed bytes are the same:
+// an edit in the middle, of the same size, is found whether or not its change time was put back,
+// appended to or not, and also when this program noted its own last write before or after it.
+TEST_F(KeptIndex, AnEditInsideTheIndexedPartMeansAFreshReading) {
+  struct Edit {
+    const char* what;
+    bool ownAppendFirst, appendAfter, timeRestored, ownAppendAfter;
+  };
+  const Edit edits[] = {
+      {"same size, time put back", false, false, true, false},
+      {"then appended to", false, true, false, false},
+      {"then appended to, time put back", false, true, true, false},
+      {"after this program's noted append, then appended to", true, true, false, false},
+      {"then appended to, then this program's noted append", false, true, false, true},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    Write(kMemoryFileName, RandomLines(engine_, 400));
+    bool usedKept = true;
+    const auto first = ProgramRun(usedKept);
+    if (edit.ownAppendFirst) {
+      Append(RandomLines(engine_, 2));
+      ASSERT_EQ(first->Appended(), RunError::None);
+    }
+    NextTick();
+    const auto time = fs::last_write_time(kMemoryFileName);
+    Text memory = Contents(kMemoryFileName);
+    const std::size_t middle = memory.find("tea", memory.size() / 2);
+    ASSERT_NE(middle, Text::npos);
+    memory.replace(middle, 3, "ted");
+    std::fstream(kMemoryFileName, std::ios::binary | std::ios::in | std::ios::out) << memory;
+    if (edit.appendAfter) Append(RandomLines(engine_, 2));
+    if (edit.timeRestored) fs::last_write_time(kMemoryFileName, time);
+    if (edit.ownAppendAfter) {
+      ASSERT_EQ(first->CatchUp(kAlways), CacheStatus::Ready);  // the tail alone cannot tell
+      Append(RandomLines(engine_, 2));
+      ASSERT_EQ(first->Appended(), RunError::None);
+    }
+    const auto second = ProgramRun(usedKept);
+    EXPECT_FALSE(usedKept);
+    ExpectAsFresh(*second);
+  }
+}
+
 TEST_F(KeptIndex, AnotherMemorysIndexOfTheSameSizeIsNotUsed) {
   bool usedKept = false;
   ProgramRun(usedKept);

@@ -62,7 +62,7 @@ Text CacheFolder() {
   return folder;
 }
 
-bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes) {
+bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes, bool durable) {
   const Text path = folder + "/" + name;
   const Text fresh = path + ".new" + std::to_string(getpid());
   // A file of this name left by a stopped program of the same number goes first: only a new file,
@@ -70,7 +70,7 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes) 
   unlink(fresh.c_str());
   const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  const bool written = WriteAll(fd, bytes) && (!durable || fsync(fd) == 0);
   const bool closed = close(fd) == 0;
   if (written && closed && rename(fresh.c_str(), path.c_str()) == 0) return true;
   unlink(fresh.c_str());
