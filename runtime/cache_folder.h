@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "runtime/text.h"
@@ -19,10 +20,13 @@ struct CachedFile {
 // The program's folder in the user's cache folder, made private to the user where missing, without
 // a trailing separator; empty when there is none or it cannot be made.
 Text CacheFolder();
-// The bytes written whole to a new file private to the user, put on the medium when durable, and
-// renamed over the name, so that the name holds the old bytes or the new ones. False on any
-// failure, which leaves no new file behind.
-bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes, bool durable);
+// Writes bytes at an offset of a file being written; false when they could not all be written.
+using CachedFileWrite = std::function<bool(std::uint64_t offset, const char* bytes, std::size_t length)>;
+// A new file private to the user, written by fill through the write it is given, put on the medium
+// when durable, and renamed over the name, so that the name holds the old bytes or the new ones.
+// False on any failure, fill's included, which leaves no new file behind.
+bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
+                       const std::function<bool(const CachedFileWrite& write)>& fill);
 // Up to length bytes from the start of the file; false when it cannot be read.
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
 // The whole file mapped read-only, held until the last copy of the pointer goes; null when it

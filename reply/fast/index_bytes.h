@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "reply/fast/held_list.h"
@@ -17,23 +18,32 @@ inline std::size_t Padding(std::size_t offset) {
   return (kTableAlignment - offset % kTableAlignment) % kTableAlignment;
 }
 
+// Writes into a text from the file's start, or hands the bytes that follow a given start of the
+// file to a sink in whole pieces of a given size, the last piece by Finish(), so that writing a
+// large index takes no copy of it.
 class IndexWriter {
  public:
+  using Sink = std::function<bool(const char* bytes, std::size_t length)>;
+
   explicit IndexWriter(Text& out) : out_(out) {}
+  IndexWriter(std::uint64_t start, std::size_t pieceBytes, Sink sink)
+      : out_(piece_), start_(start), pieceBytes_(pieceBytes), sink_(std::move(sink)) {}
+
   template <class Plain>
   void Put(const Plain& value) {
     static_assert(std::is_trivially_copyable_v<Plain>);
-    out_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    Append(reinterpret_cast<const char*>(&value), sizeof value);
   }
   // A table is its count, then its values from the next alignment on, which may be given in parts.
   void PutCount(std::size_t count) {
     Put(static_cast<std::uint64_t>(count));
-    out_.append(Padding(out_.size()), '\0');
+    static const char kZeros[kTableAlignment] = {};
+    Append(kZeros, Padding(static_cast<std::size_t>(start_ + handed_ + out_.size())));
   }
   template <class Plain>
   void PutValues(const Plain* values, std::size_t count) {
     static_assert(std::is_trivially_copyable_v<Plain>);
-    if (count > 0) out_.append(reinterpret_cast<const char*>(values), count * sizeof(Plain));
+    if (count > 0) Append(reinterpret_cast<const char*>(values), count * sizeof(Plain));
   }
   template <class Plain>
   void PutList(const Plain* values, std::size_t count) {
@@ -46,11 +56,40 @@ class IndexWriter {
   }
   void PutText(const Text& text) {
     Put(static_cast<std::uint64_t>(text.size()));
-    out_.append(text);
+    Append(text.data(), text.size());
   }
+  // False when the sink failed for a piece.
+  bool Finish() {
+    if (sink_ && !piece_.empty()) Hand();
+    return fine_;
+  }
+  // The bytes written, up to the end of the last piece handed on.
+  std::uint64_t Written() const { return handed_ + out_.size(); }
 
  private:
+  void Append(const char* bytes, std::size_t length) {
+    while (length > 0) {
+      const std::size_t room = sink_ ? pieceBytes_ - piece_.size() : length;
+      const std::size_t taken = length < room ? length : room;
+      out_.append(bytes, taken);
+      bytes += taken;
+      length -= taken;
+      if (sink_ && piece_.size() == pieceBytes_) Hand();
+    }
+  }
+  void Hand() {
+    fine_ = fine_ && sink_(piece_.data(), piece_.size());
+    handed_ += piece_.size();
+    piece_.clear();
+  }
+
+  Text piece_;
   Text& out_;
+  std::uint64_t start_ = 0;
+  std::size_t pieceBytes_ = 0;
+  Sink sink_;
+  std::uint64_t handed_ = 0;
+  bool fine_ = true;
 };
 
 // Every read past the end fails the reader, and a failed reader reads nothing more.

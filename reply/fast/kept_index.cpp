@@ -21,7 +21,6 @@ constexpr char kNamePrefix[] = "index-";
 constexpr char kNoteSuffix[] = ".last";
 // The mark, the version and its spare word, the checksum and the length of what follows.
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8;
-constexpr std::size_t kSumAt = 8 + 4 + 4;
 // A file still being written after this long was left by a program that was stopped.
 constexpr std::int64_t kAbandonedAfterNs = std::int64_t{3600} * 1000000000;
 // Enough of a file to read its stamp and the memory's name.
@@ -55,6 +54,12 @@ std::uint64_t ChunkSum(const char* data, std::size_t length) {
   return sum;
 }
 
+std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length) {
+  std::uint64_t total = length;
+  for (const std::uint64_t sum : sums) total = Mix(total, sum);
+  return total;
+}
+
 // The sum of length bytes, of which sumOf gives one chunk's; false when sumOf failed for one.
 using SumOfChunk = std::function<bool(std::uint64_t at, std::size_t length, std::uint64_t& sum)>;
 bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumOf, std::uint64_t& total) {
@@ -68,8 +73,7 @@ bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumO
       failed[part] = !sumOf(at, static_cast<std::size_t>(left < kSumChunk ? left : kSumChunk), sums[chunk]);
     }
   });
-  total = length;
-  for (const std::uint64_t sum : sums) total = Mix(total, sum);
+  total = Folded(sums, length);
   return std::find(failed.begin(), failed.end(), 1) == failed.end();
 }
 
@@ -157,10 +161,7 @@ bool IsNoteName(const Text& name) {
   return HasPrefix(name) && dot != Text::npos && name.compare(dot, Text::npos, kNoteSuffix) == 0;
 }
 
-// Fills the header of bytes whose body follows it.
-void Seal(Text& bytes) {
-  const std::uint64_t length = bytes.size() - kHeaderBytes;
-  const std::uint64_t sum = Checksum(bytes.data() + kHeaderBytes, length, 1);
+Text Header(std::uint64_t sum, std::uint64_t length) {
   Text header;
   IndexWriter head(header);
   for (const char byte : kMark) head.Put(byte);
@@ -168,7 +169,15 @@ void Seal(Text& bytes) {
   head.Put(std::uint32_t{0});
   head.Put(sum);
   head.Put(length);
-  bytes.replace(0, kHeaderBytes, header);
+  return header;
+}
+
+// A file of a few bytes, header and body, written at once.
+bool WriteSmall(const Text& folder, const Text& name, const Text& body) {
+  const Text bytes = Header(Checksum(body.data(), body.size(), 1), body.size()) + body;
+  return platform::ReplaceCachedFile(folder, name, false, [&bytes](const platform::CachedFileWrite& write) {
+    return write(0, bytes.data(), bytes.size());
+  });
 }
 
 bool Abandoned(const platform::CachedFile& file) {
@@ -220,9 +229,14 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
   const Text folder = platform::CacheFolder();
   const Text memory = platform::FullPath(kMemoryFileName);
   if (folder.empty() || memory.empty()) return false;
-  try {
-    Text bytes(kHeaderBytes, '\0');
-    IndexWriter out(bytes);
+  const Text name = FileNameFor(reading.stamp);
+  List<std::uint64_t> sums;
+  const auto fill = [&](const platform::CachedFileWrite& write) {
+    IndexWriter out(kHeaderBytes, kSumChunk, [&](const char* piece, std::size_t length) {
+      const std::uint64_t at = kHeaderBytes + std::uint64_t{sums.size()} * kSumChunk;
+      sums.push_back(ChunkSum(piece, length));
+      return at + length <= kMostBytes && write(at, piece, length);
+    });
     PutStamp(out, reading.stamp);
     out.PutText(memory);
     out.Put(reading.resume);
@@ -231,16 +245,18 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
     out.Put(reading.indexedSum);
     index.WriteTo(out);
     postings.WriteTo(out);
-    if (bytes.size() > kMostBytes) return false;
-    Seal(bytes);
-    const Text name = FileNameFor(reading.stamp);
-    if (!platform::ReplaceCachedFile(folder, name, bytes, true)) return false;
-    Prune(folder, name);
-    std::memcpy(&keptSum, bytes.data() + kSumAt, sizeof keptSum);
-    return true;
+    if (!out.Finish()) return false;
+    keptSum = Folded(sums, out.Written());
+    const Text header = Header(keptSum, out.Written());
+    return write(0, header.data(), header.size());
+  };
+  try {
+    if (!platform::ReplaceCachedFile(folder, name, true, fill)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
+  Prune(folder, name);
+  return true;
 }
 
 bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, MemoryIndex& index,
@@ -290,12 +306,11 @@ bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum) {
 void NoteLastWrite(std::uint64_t keptSum, const FileStamp& memory) {
   const Text folder = platform::CacheFolder();
   if (folder.empty()) return;
-  Text bytes(kHeaderBytes, '\0');
-  IndexWriter out(bytes);
+  Text body;
+  IndexWriter out(body);
   out.Put(keptSum);
   PutStamp(out, memory);
-  Seal(bytes);
-  platform::ReplaceCachedFile(folder, FileNameFor(memory) + kNoteSuffix, bytes, false);
+  WriteSmall(folder, FileNameFor(memory) + kNoteSuffix, body);
 }
 
 bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory) {

@@ -29,9 +29,9 @@ bool MakeFolder(const Text& path, mode_t mode) {
          status.st_uid == geteuid();
 }
 
-bool WriteAll(int fd, const Text& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+bool WriteAll(int fd, std::uint64_t offset, const char* bytes, std::size_t length) {
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t count = pwrite(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
     done += static_cast<std::size_t>(count);
@@ -62,7 +62,8 @@ Text CacheFolder() {
   return folder;
 }
 
-bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes, bool durable) {
+bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
+                       const std::function<bool(const CachedFileWrite& write)>& fill) {
   const Text path = folder + "/" + name;
   const Text fresh = path + ".new" + std::to_string(getpid());
   // A file of this name left by a stopped program of the same number goes first: only a new file,
@@ -70,7 +71,10 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes, 
   unlink(fresh.c_str());
   const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && (!durable || fsync(fd) == 0);
+  const CachedFileWrite write = [fd](std::uint64_t offset, const char* bytes, std::size_t length) {
+    return WriteAll(fd, offset, bytes, length);
+  };
+  const bool written = fill(write) && (!durable || fsync(fd) == 0);
   const bool closed = close(fd) == 0;
   if (written && closed && rename(fresh.c_str(), path.c_str()) == 0) return true;
   unlink(fresh.c_str());

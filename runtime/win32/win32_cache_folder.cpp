@@ -5,7 +5,9 @@
 namespace platform {
 
 Text CacheFolder() { return Text(); }
-bool ReplaceCachedFile(const Text&, const Text&, const Text&, bool) { return false; }
+bool ReplaceCachedFile(const Text&, const Text&, bool, const std::function<bool(const CachedFileWrite&)>&) {
+  return false;
+}
 bool ReadCachedFile(const Text&, const Text&, std::uint64_t, Text&) { return false; }
 std::shared_ptr<const char> MapCachedFile(const Text&, const Text&, std::uint64_t&) { return nullptr; }
 List<CachedFile> CachedFiles(const Text&) { return {}; }
