@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <type_traits>
 
 #include "reply/fast/held_list.h"
+#include "runtime/parallel_work.h"
 #include "runtime/text.h"
 
 constexpr std::size_t kTableAlignment = 8;
@@ -21,6 +23,35 @@ inline std::size_t Padding(std::size_t offset) {
 // Writes into a text from the file's start, or hands the bytes that follow a given start of the
 // file to a sink in whole pieces of a given size, the last piece by Finish(), so that writing a
 // large index takes no copy of it.
+// Whether check(begin, end) holds for every stretch of 0 to count, the stretches taken on up to
+// parts cores: a kept file's tables are checked on every start.
+inline bool HoldsInParts(std::size_t count, std::size_t parts,
+                         const std::function<bool(std::size_t begin, std::size_t end)>& check) {
+  if (parts > count / 4096 + 1) parts = count / 4096 + 1;
+  List<unsigned char> holds(parts, 0);
+  InParallel(parts, [&](std::size_t part) {
+    holds[part] = check(count / parts * part, part + 1 == parts ? count : count / parts * (part + 1));
+  });
+  return std::find(holds.begin(), holds.end(), 0) == holds.end();
+}
+
+// True when each value is above the one before it (Strictly), or not below it. In blocks of
+// eight without an early exit, so that the compiler may take a block at once.
+template <bool Strictly, class Plain>
+bool Ascending(const Plain* values, std::size_t count) {
+  constexpr std::size_t kBlock = 8;
+  bool ascending[kBlock] = {true, true, true, true, true, true, true, true};
+  std::size_t i = 1;
+  for (; i + kBlock <= count; i += kBlock) {
+    for (std::size_t lane = 0; lane < kBlock; ++lane) {
+      const Plain before = values[i + lane - 1], value = values[i + lane];
+      ascending[lane] &= Strictly ? before < value : before <= value;
+    }
+  }
+  for (; i < count; ++i) ascending[0] &= Strictly ? values[i - 1] < values[i] : values[i - 1] <= values[i];
+  return std::all_of(ascending, ascending + kBlock, [](bool lane) { return lane; });
+}
+
 class IndexWriter {
  public:
   using Sink = std::function<bool(const char* bytes, std::size_t length)>;

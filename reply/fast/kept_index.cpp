@@ -281,7 +281,8 @@ bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, Memo
   read.pending = pending == 1;
   MemoryIndex readIndex;
   WordPostings readPostings;
-  if (!readIndex.ReadFrom(body, mapping) || !readPostings.ReadFrom(body, readIndex, mapping) || !body.AtEnd()) {
+  if (!readIndex.ReadFrom(body, mapping, parts) || !readPostings.ReadFrom(body, readIndex, mapping, parts) ||
+      !body.AtEnd()) {
     return false;
   }
   platform::MarkCachedFileUsed(folder, name);

@@ -10,12 +10,17 @@ namespace {
 
 bool IsBreakLine(const Text& line) { return line.empty() || line == "---"; }
 
-// Without an early exit, so the compiler can take many words at once: a kept file's words are
-// checked on every start.
+// In blocks of eight, so the compiler can take a block at once: a kept file's words are checked on
+// every start.
 WordId HighestWord(const WordId* words, std::size_t count) {
-  WordId highest = 0;
-  for (std::size_t i = 0; i < count; ++i) highest = std::max(highest, words[i]);
-  return highest;
+  constexpr std::size_t kBlock = 8;
+  WordId highest[kBlock] = {};
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    for (std::size_t lane = 0; lane < kBlock; ++lane) highest[lane] = std::max(highest[lane], words[i + lane]);
+  }
+  for (; i < count; ++i) highest[0] = std::max(highest[0], words[i]);
+  return *std::max_element(highest, highest + kBlock);
 }
 
 }  // namespace
@@ -112,7 +117,7 @@ void MemoryIndex::WriteTo(IndexWriter& out) const {
   out.PutList(knownStarts_);
 }
 
-bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper) {
+bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper, std::size_t parts) {
   MemoryIndex read;
   if (!read.vocabulary_.ReadFrom(in)) return false;
   in.GetHeld(read.keptWords_, keeper);
@@ -121,18 +126,25 @@ bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& k
   in.GetList(read.knownLines_);
   in.GetList(read.knownStarts_);
   read.keptLines_ = read.LineCount();
-  if (!in.Fine() || !read.Consistent()) return false;
+  if (!in.Fine() || !read.Consistent(parts)) return false;
   *this = std::move(read);
   return true;
 }
 
 // What the scoring and the fetching of lines rely on, so that no table leads outside another.
-bool MemoryIndex::Consistent() const {
+bool MemoryIndex::Consistent(std::size_t parts) const {
   if (ends_.empty() || ends_.front() != 0 || ends_.back() != WordCount()) return false;
-  if (!std::is_sorted(ends_.begin(), ends_.end())) return false;
+  const auto endsAscending = [this](std::size_t begin, std::size_t end) {
+    return Ascending<false>(ends_.data() + begin, std::min(end + 1, ends_.size()) - begin);
+  };
+  if (!HoldsInParts(ends_.size(), parts, endsAscending)) return false;
   if (breaks_.size() <= Unsigned(LineCount()) >> 6) return false;
-  if (HighestWord(keptWords_.data(), keptWords_.size()) >= vocabulary_.End()) return false;
-  if (HighestWord(words_.data(), words_.size()) >= vocabulary_.End()) return false;
+  const auto known = [this](const WordId* words, std::size_t begin, std::size_t end) {
+    return HighestWord(words + begin, end - begin) < vocabulary_.End();
+  };
+  using namespace std::placeholders;
+  if (!HoldsInParts(keptWords_.size(), parts, std::bind(known, keptWords_.data(), _1, _2))) return false;
+  if (!known(words_.data(), 0, words_.size())) return false;
   if (knownLines_.size() != knownStarts_.size()) return false;
   if (knownLines_.empty()) return LineCount() == 0;
   if (knownLines_.front() != 1 || knownLines_.back() > LineCount()) return false;

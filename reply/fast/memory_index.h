@@ -38,8 +38,8 @@ class MemoryIndex {
   std::uint64_t BytesUsed() const;
   void WriteTo(IndexWriter& out) const;
   // The index as written, its words where they lie in the mapping that keeper holds, if any; false,
-  // leaving this one as it was, when the tables do not agree.
-  bool ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper);
+  // leaving this one as it was, when the tables do not agree, as checked on up to parts cores.
+  bool ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper, std::size_t parts = 1);
   // True when the words or their bytes are near the end of their 32-bit positions.
   bool NearlyFull() const { return WordCount() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull; }
 
@@ -52,7 +52,7 @@ class MemoryIndex {
     return lineNo <= keptLines_ ? keptWords_.data() + at : words_.data() + (at - keptWords_.size());
   }
   void MarkBreak(Count lineNo);
-  bool Consistent() const;
+  bool Consistent(std::size_t parts) const;
 
   Vocabulary vocabulary_;
   HeldList<WordId> keptWords_;  // the words of lines 1 to keptLines_, as a kept file holds them

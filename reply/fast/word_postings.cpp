@@ -38,22 +38,27 @@ void WordPostings::WriteTo(IndexWriter& out) const {
 
 // Each list runs within the lines, in file order, over lines 1 to those covered.
 bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index,
-                            const std::shared_ptr<const char>& keeper) {
+                            const std::shared_ptr<const char>& keeper, std::size_t parts) {
   WordPostings read;
   in.Get(read.covered_);
   in.GetHeld(read.starts_, keeper);
   if (!in.GetHeld(read.lines_, keeper)) return false;
   if (read.covered_ < 0 || read.covered_ > index.LineCount()) return false;
   if (read.starts_.size() > std::size_t{index.Words().End()} + 1) return false;
-  if (!std::is_sorted(read.starts_.begin(), read.starts_.end())) return false;
+  if (!Ascending<false>(read.starts_.data(), read.starts_.size())) return false;
   if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
   const auto covered = static_cast<std::uint32_t>(read.covered_);
-  for (WordId id = 0; id < read.starts_.size(); ++id) {
-    const std::uint32_t* begin = read.Begin(id);
-    const std::uint32_t* end = read.End(id);
-    if (begin != end && (*begin < 1 || end[-1] > covered)) return false;
-    if (std::adjacent_find(begin, end, std::greater_equal<>()) != end) return false;
-  }
+  const auto listsSound = [&read, covered](std::size_t first, std::size_t last) {
+    bool sound = true;
+    for (std::size_t id = first; id < last; ++id) {
+      const std::uint32_t* begin = read.Begin(static_cast<WordId>(id));
+      const std::uint32_t* end = read.End(static_cast<WordId>(id));
+      if (begin == end) continue;
+      sound &= *begin >= 1 && end[-1] <= covered && Ascending<true>(begin, static_cast<std::size_t>(end - begin));
+    }
+    return sound;
+  };
+  if (!HoldsInParts(read.starts_.size(), parts, listsSound)) return false;
   *this = std::move(read);
   return true;
 }
