@@ -31,9 +31,8 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
 // The whole file mapped read-only, held until the last copy of the pointer goes; null when it
 // cannot be mapped. The mapping keeps the file it was made of: a file renamed over the name, or the
-// name removed, leaves it as it was. The size is taken before mapping, and only that much is
-// mapped, so a file that is cut later cannot fault a reading of the mapping as long as nobody
-// cuts the file itself (the program never does: it replaces files whole by renaming).
+// name removed, leaves it as it was. Only cutting that very file short could take bytes from under
+// the mapping, and the program never cuts a cached file: it replaces files whole by renaming.
 std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size);
 List<CachedFile> CachedFiles(const Text& folder);
 void RemoveCachedFile(const Text& folder, const Text& name);
