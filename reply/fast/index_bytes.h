@@ -137,31 +137,22 @@ class IndexReader {
     std::memcpy(&value, at_ - sizeof value, sizeof value);
     return true;
   }
+  // A table copied out of the bytes.
   template <class Plain>
   bool GetList(List<Plain>& values) {
-    std::uint64_t count = 0;
-    if (!Get(count) || !Take(Padding(Offset())) || count > Left() / sizeof(Plain)) return fine_ = false;
-    values.resize(static_cast<std::size_t>(count));
-    if (count > 0) std::memcpy(values.data(), at_, values.size() * sizeof(Plain));
-    at_ += values.size() * sizeof(Plain);
+    const Plain* table = nullptr;
+    std::size_t count = 0;
+    if (!GetTable(table, count)) return false;
+    values.assign(table, table + count);
     return true;
   }
-  // The table as it lies in the mapping that keeper holds, or read into a list of its own where
-  // there is no mapping.
+  // The table as it lies in the mapping that keeper holds, or copied where there is no mapping.
   template <class Plain>
   bool GetHeld(HeldList<Plain>& values, const std::shared_ptr<const char>& keeper) {
-    if (!keeper) {
-      List<Plain> owned;
-      if (!GetList(owned)) return false;
-      values = HeldList<Plain>(std::move(owned));
-      return true;
-    }
-    std::uint64_t count = 0;
-    if (!Get(count) || !Take(Padding(Offset())) || count > Left() / sizeof(Plain)) return fine_ = false;
-    if (reinterpret_cast<std::uintptr_t>(at_) % alignof(Plain) != 0) return fine_ = false;
-    const std::size_t length = static_cast<std::size_t>(count) * sizeof(Plain);
-    values = HeldList<Plain>(keeper, reinterpret_cast<const Plain*>(at_), static_cast<std::size_t>(count));
-    at_ += length;
+    const Plain* table = nullptr;
+    std::size_t count = 0;
+    if (!GetTable(table, count)) return false;
+    values = keeper ? HeldList<Plain>(keeper, table, count) : HeldList<Plain>(List<Plain>(table, table + count));
     return true;
   }
   bool GetText(Text& text) {
@@ -173,6 +164,17 @@ class IndexReader {
   }
 
  private:
+  // Where a table's values lie, which must be aligned for them as the writer aligned them.
+  template <class Plain>
+  bool GetTable(const Plain*& table, std::size_t& count) {
+    std::uint64_t stored = 0;
+    if (!Get(stored) || !Take(Padding(Offset())) || stored > Left() / sizeof(Plain)) return fine_ = false;
+    if (reinterpret_cast<std::uintptr_t>(at_) % alignof(Plain) != 0) return fine_ = false;
+    table = reinterpret_cast<const Plain*>(at_);
+    count = static_cast<std::size_t>(stored);
+    at_ += count * sizeof(Plain);
+    return true;
+  }
   std::uint64_t Left() const { return static_cast<std::uint64_t>(end_ - at_); }
   std::size_t Offset() const { return static_cast<std::size_t>(at_ - begin_); }
   bool Take(std::size_t length) {
