@@ -31,6 +31,8 @@ class MemoryIndex {
   // two other words, the only place where a word list can find them.
   const WordId* WordsBegin(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo) - 1]); }
   const WordId* WordsEnd(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo)]); }
+  // The words of all lines together.
+  std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
   // The nearest line at or before lineNo whose start is known, and that start.
   std::uint64_t KnownStart(Count lineNo, Count& knownLine) const;
 
@@ -45,7 +47,6 @@ class MemoryIndex {
 
  private:
   static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
-  std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
   // Where the word at a position of the words of all lines lies: the lines read from a kept file
   // have theirs there, those added since in words_.
   const WordId* WordsAt(Count lineNo, std::uint32_t at) const {

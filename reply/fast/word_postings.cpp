@@ -6,7 +6,7 @@
 #include <algorithm>
 
 std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
-  const std::uint64_t words = index.WordsEnd(index.LineCount()) - index.WordsBegin(1);
+  const std::uint64_t words = index.WordCount();
   return (std::uint64_t{index.Words().End()} + 1 + words) * sizeof(std::uint32_t);
 }
 

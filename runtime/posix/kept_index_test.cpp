@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,21 @@ void Append(const Text& bytes) { std::ofstream(kMemoryFileName, std::ios::binary
 // File times are as fine as the kernel's clock tick: a change within the tick of a stamp is unseen.
 void NextTick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
+// The file whose mapping holds the address, from the process's own map; empty when none does.
+fs::path MappedFileAt(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t start = 0, end = 0;
+    char path[4096] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %4095s", &start, &end, path) >= 2 && start <= at &&
+        at < end) {
+      return path;
+    }
+  }
+  return fs::path();
+}
+
 // A run as the program makes it: the stamp before its first write, its "---", the index read (from
 // the kept one where that holds), then kept when due. usedKept tells whether the kept one stood in.
 std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
@@ -56,9 +72,9 @@ std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
   Append("---\r\n");
   auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0);
   EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
-  usedKept = !cache->KeepDue();
+  usedKept = MappedFileAt(cache->Index().WordsBegin(1)).filename().string().rfind("index-", 0) == 0;
   if (cache->PostingsDue()) cache->RefreshPostings();
-  if (!usedKept) cache->Keep(cache->ReadingToKeep());
+  if (cache->KeepDue()) cache->Keep(cache->ReadingToKeep());
   return cache;
 }
 
@@ -99,7 +115,7 @@ class KeptIndex : public testing::Test {
   }
   static fs::path OnlyKeptFile() {
     for (const auto& entry : fs::directory_iterator(fs::path(getenv("XDG_CACHE_HOME")) / "mellork")) {
-      return entry.path();
+      if (entry.path().filename().string().find('.') == std::string::npos) return entry.path();
     }
     return fs::path();
   }
@@ -118,6 +134,7 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
   const Change changes[] = {
       {"nothing", [](std::mt19937&) {}, true},
       {"appended by another program", [](std::mt19937& e) { Append(RandomLines(e, 3)); }, true},
+      {"many lines appended by another program", [](std::mt19937& e) { Append(RandomLines(e, 30)); }, true},
       {"an open last line completed", [](std::mt19937&) { Append("tea"); }, true},
       {"edited in place, same size",
        [](std::mt19937&) {
@@ -145,8 +162,16 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
     change.make(engine_);
     const auto second = ProgramRun(usedKept);
     EXPECT_EQ(usedKept, change.keptHolds);
+    EXPECT_FALSE(second->PostingsDue());  // made again for the lines caught up, where due
     if (usedKept) {
       EXPECT_GT(second->Postings().LinesCovered(), 0);
+      // The words of the lines are used where they lie in the kept file, and so are the lists
+      // unless they were made again for many lines caught up.
+      EXPECT_EQ(MappedFileAt(second->Index().WordsBegin(1)).filename(), OnlyKeptFile().filename());
+      if (second->Postings().LinesCovered() < second->Index().LineCount()) {
+        EXPECT_EQ(second->Postings().BytesUsed(), 0u);
+        EXPECT_EQ(MappedFileAt(second->Postings().Begin(Vocabulary::kFirstLongWord)), OnlyKeptFile());
+      }
     }
     ExpectAsFresh(*second);
   }
