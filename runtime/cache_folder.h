@@ -21,7 +21,8 @@ struct CachedFile {
 // a trailing separator; empty when there is none or it cannot be made.
 Text CacheFolder();
 // Writes bytes at an offset of a file being written; false when they could not all be written.
-using CachedFileWrite = std::function<bool(std::uint64_t offset, const char* bytes, std::size_t length)>;
+using CachedFileWrite =
+    std::function<bool(std::uint64_t offset, const char* bytes, std::size_t length)>;
 // A new file private to the user, written by fill through the write it is given, put on the medium
 // when durable, and renamed over the name, so that the name holds the old bytes or the new ones.
 // False on any failure, fill's included, which leaves no new file behind.
@@ -33,7 +34,8 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
 // cannot be mapped. The mapping keeps the file it was made of: a file renamed over the name, or the
 // name removed, leaves it as it was. Only cutting that very file short could take bytes from under
 // the mapping, and the program never cuts a cached file: it replaces files whole by renaming.
-std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size);
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
+                                          std::uint64_t& size);
 List<CachedFile> CachedFiles(const Text& folder);
 void RemoveCachedFile(const Text& folder, const Text& name);
 // Marks the file used now, for the removal of the least recently used.

@@ -1,7 +1,7 @@
 // The tables of the memory index as bytes of a kept index file, in the machine's own order: the
 // file's header tells a file of another machine or format from one of this build's. Each table
-// starts at a multiple of 8 bytes from the file's start, so a mapped file's tables can be used where
-// they lie.
+// starts at a multiple of 8 bytes from the file's start, so a mapped file's tables can be used
+// where they lie.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,8 @@ inline bool HoldsInParts(std::size_t count, std::size_t parts,
   if (parts > count / 4096 + 1) parts = count / 4096 + 1;
   List<unsigned char> holds(parts, 0);
   InParallel(parts, [&](std::size_t part) {
-    holds[part] = check(count / parts * part, part + 1 == parts ? count : count / parts * (part + 1));
+    const std::size_t end = part + 1 == parts ? count : count / parts * (part + 1);
+    holds[part] = check(count / parts * part, end);
   });
   return std::find(holds.begin(), holds.end(), 0) == holds.end();
 }
@@ -48,7 +49,9 @@ bool Ascending(const Plain* values, std::size_t count) {
       ascending[lane] &= Strictly ? before < value : before <= value;
     }
   }
-  for (; i < count; ++i) ascending[0] &= Strictly ? values[i - 1] < values[i] : values[i - 1] <= values[i];
+  for (; i < count; ++i) {
+    ascending[0] &= Strictly ? values[i - 1] < values[i] : values[i - 1] <= values[i];
+  }
   return std::all_of(ascending, ascending + kBlock, [](bool lane) { return lane; });
 }
 
@@ -152,7 +155,8 @@ class IndexReader {
     const Plain* table = nullptr;
     std::size_t count = 0;
     if (!GetTable(table, count)) return false;
-    values = keeper ? HeldList<Plain>(keeper, table, count) : HeldList<Plain>(List<Plain>(table, table + count));
+    values = keeper ? HeldList<Plain>(keeper, table, count)
+                    : HeldList<Plain>(List<Plain>(table, table + count));
     return true;
   }
   bool GetText(Text& text) {
@@ -168,7 +172,9 @@ class IndexReader {
   template <class Plain>
   bool GetTable(const Plain*& table, std::size_t& count) {
     std::uint64_t stored = 0;
-    if (!Get(stored) || !Take(Padding(Offset())) || stored > Left() / sizeof(Plain)) return fine_ = false;
+    if (!Get(stored) || !Take(Padding(Offset())) || stored > Left() / sizeof(Plain)) {
+      return fine_ = false;
+    }
     if (reinterpret_cast<std::uintptr_t>(at_) % alignof(Plain) != 0) return fine_ = false;
     table = reinterpret_cast<const Plain*>(at_);
     count = static_cast<std::size_t>(stored);

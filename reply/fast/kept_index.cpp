@@ -27,8 +27,8 @@ constexpr std::int64_t kAbandonedAfterNs = std::int64_t{3600} * 1000000000;
 constexpr std::uint64_t kPeekBytes = 1 << 16;
 
 constexpr std::uint64_t kPrime = 1099511628211ull;
-// Sums are taken in chunks, each on whichever core is free, and then folded in order, so a sum comes
-// out the same on any number of cores.
+// Sums are taken in chunks, each on whichever core is free, and then folded in order, so a sum
+// comes out the same on any number of cores.
 constexpr std::size_t kSumChunk = 1 << 20;
 
 std::uint64_t Mix(std::uint64_t sum, std::uint64_t word) {
@@ -62,7 +62,8 @@ std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length) {
 
 // The sum of length bytes, of which sumOf gives one chunk's; false when sumOf failed for one.
 using SumOfChunk = std::function<bool(std::uint64_t at, std::size_t length, std::uint64_t& sum)>;
-bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumOf, std::uint64_t& total) {
+bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumOf,
+                 std::uint64_t& total) {
   const std::size_t chunks = static_cast<std::size_t>((length + kSumChunk - 1) / kSumChunk);
   List<std::uint64_t> sums(chunks, 0);
   List<unsigned char> failed(parts, 0);
@@ -70,7 +71,8 @@ bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumO
     for (std::size_t chunk = part; chunk < chunks && !failed[part]; chunk += parts) {
       const std::uint64_t at = std::uint64_t{chunk} * kSumChunk;
       const std::uint64_t left = length - at;
-      failed[part] = !sumOf(at, static_cast<std::size_t>(left < kSumChunk ? left : kSumChunk), sums[chunk]);
+      const auto count = static_cast<std::size_t>(left < kSumChunk ? left : kSumChunk);
+      failed[part] = !sumOf(at, count, sums[chunk]);
     }
   });
   total = Folded(sums, length);
@@ -118,8 +120,8 @@ bool GetStamp(IndexReader& in, FileStamp& stamp) {
 
 // The part after the header, when the header is this format's: the whole of it when complete is
 // asked for and the checksum, taken on up to parts cores, agrees.
-bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t parts, IndexReader& body,
-          std::uint64_t* checksum = nullptr) {
+bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t parts,
+          IndexReader& body, std::uint64_t* checksum = nullptr) {
   IndexReader header(bytes, bytes + size);
   char mark[sizeof kMark] = {};
   std::uint32_t version = 0, spare = 0;
@@ -130,7 +132,9 @@ bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t part
   header.Get(sum);
   if (!header.Get(length) || !std::equal(mark, mark + sizeof mark, kMark) || version != kVersion) return false;
   const char* start = bytes + kHeaderBytes;
-  if (complete && (size - kHeaderBytes != length || Checksum(start, length, parts) != sum)) return false;
+  if (complete && (size - kHeaderBytes != length || Checksum(start, length, parts) != sum)) {
+    return false;
+  }
   body = IndexReader(start, bytes + size);
   if (checksum) *checksum = sum;
   return true;
@@ -175,9 +179,10 @@ Text Header(std::uint64_t sum, std::uint64_t length) {
 // A file of a few bytes, header and body, written at once.
 bool WriteSmall(const Text& folder, const Text& name, const Text& body) {
   const Text bytes = Header(Checksum(body.data(), body.size(), 1), body.size()) + body;
-  return platform::ReplaceCachedFile(folder, name, false, [&bytes](const platform::CachedFileWrite& write) {
+  const auto fill = [&bytes](const platform::CachedFileWrite& write) {
     return write(0, bytes.data(), bytes.size());
-  });
+  };
+  return platform::ReplaceCachedFile(folder, name, false, fill);
 }
 
 bool Abandoned(const platform::CachedFile& file) {
@@ -192,7 +197,8 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
   List<Text> notes;
   for (const platform::CachedFile& file : platform::CachedFiles(folder)) {
     if (IsNoteName(file.name)) notes.push_back(file.name);
-    if (HasPrefix(file.name) && !IsIndexName(file.name) && !IsNoteName(file.name) && Abandoned(file)) {
+    const bool half = HasPrefix(file.name) && !IsIndexName(file.name) && !IsNoteName(file.name);
+    if (half && Abandoned(file)) {
       platform::RemoveCachedFile(folder, file.name);
     }
     if (!IsIndexName(file.name)) continue;
@@ -215,7 +221,9 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
   for (const Text& note : notes) {
     const Text index = note.substr(0, note.find('.'));
     const auto kept = [&index](const KeptIndexFile& file) { return file.name == index; };
-    if (index != keep && std::none_of(files.begin(), files.end(), kept)) platform::RemoveCachedFile(folder, note);
+    if (index != keep && std::none_of(files.begin(), files.end(), kept)) {
+      platform::RemoveCachedFile(folder, note);
+    }
   }
   return files;
 }
@@ -281,8 +289,8 @@ bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, Memo
   read.pending = pending == 1;
   MemoryIndex readIndex;
   WordPostings readPostings;
-  if (!readIndex.ReadFrom(body, mapping, parts) || !readPostings.ReadFrom(body, readIndex, mapping, parts) ||
-      !body.AtEnd()) {
+  if (!readIndex.ReadFrom(body, mapping, parts) ||
+      !readPostings.ReadFrom(body, readIndex, mapping, parts) || !body.AtEnd()) {
     return false;
   }
   platform::MarkCachedFileUsed(folder, name);
@@ -294,14 +302,14 @@ bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, Memo
 
 bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum) {
   List<Text> buffers(parts);
-  return SumInChunks(length, parts, [&](std::uint64_t at, std::size_t count, std::uint64_t& chunkSum) {
+  const auto sumOf = [&](std::uint64_t at, std::size_t count, std::uint64_t& chunkSum) {
     Text& bytes = buffers[static_cast<std::size_t>(at / kSumChunk) % parts];
-    if (ReadFileBytes(kMemoryFileName, at, count, bytes) != RunError::None || bytes.size() != count) {
-      return false;
-    }
+    const RunError error = ReadFileBytes(kMemoryFileName, at, count, bytes);
+    if (error != RunError::None || bytes.size() != count) return false;
     chunkSum = ChunkSum(bytes.data(), count);
     return true;
-  }, sum);
+  };
+  return SumInChunks(length, parts, sumOf, sum);
 }
 
 void NoteLastWrite(std::uint64_t keptSum, const FileStamp& memory) {
@@ -318,7 +326,8 @@ bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory) {
   const Text folder = platform::CacheFolder();
   Text bytes;
   IndexReader body(nullptr, nullptr);
-  if (folder.empty() || !platform::ReadCachedFile(folder, FileNameFor(memory) + kNoteSuffix, kPeekBytes, bytes) ||
+  const Text name = FileNameFor(memory) + kNoteSuffix;
+  if (folder.empty() || !platform::ReadCachedFile(folder, name, kPeekBytes, bytes) ||
       !Body(bytes.data(), bytes.size(), true, 1, body)) {
     return false;
   }

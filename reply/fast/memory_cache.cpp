@@ -89,7 +89,9 @@ void MemoryCache::NoteWrites(const FileStamp* written, const std::uint64_t* kept
   const std::lock_guard<std::mutex> lock(noteLock_);
   if (written) lastWrite_ = *written;
   if (keptSum) keptSum_ = *keptSum;
-  if (onlyOwnWrites_ && keptSum_ != 0 && lastWrite_.size != 0) kept_index::NoteLastWrite(keptSum_, lastWrite_);
+  if (onlyOwnWrites_ && keptSum_ != 0 && lastWrite_.size != 0) {
+    kept_index::NoteLastWrite(keptSum_, lastWrite_);
+  }
 }
 
 void MemoryCache::Forget() {
@@ -256,7 +258,8 @@ void MemoryCache::Keep(KeptReading reading) {
   Text tailNow;
   if (!kept_index::SumOfMemory(reading.resume, 1, reading.indexedSum)) return;
   const std::uint64_t tailStart = reading.resume - reading.tail.size();
-  if (ReadFileBytes(kMemoryFileName, tailStart, reading.tail.size(), tailNow) != RunError::None) return;
+  const RunError error = ReadFileBytes(kMemoryFileName, tailStart, reading.tail.size(), tailNow);
+  if (error != RunError::None) return;
   std::uint64_t keptSum = 0;
   if (tailNow == reading.tail && kept_index::Keep(reading, index_, postings_, keptSum)) {
     NoteWrites(nullptr, &keptSum);

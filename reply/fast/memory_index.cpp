@@ -17,7 +17,9 @@ WordId HighestWord(const WordId* words, std::size_t count) {
   WordId highest[kBlock] = {};
   std::size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
-    for (std::size_t lane = 0; lane < kBlock; ++lane) highest[lane] = std::max(highest[lane], words[i + lane]);
+    for (std::size_t lane = 0; lane < kBlock; ++lane) {
+      highest[lane] = std::max(highest[lane], words[i + lane]);
+    }
   }
   for (; i < count; ++i) highest[0] = std::max(highest[0], words[i]);
   return *std::max_element(highest, highest + kBlock);
@@ -117,7 +119,8 @@ void MemoryIndex::WriteTo(IndexWriter& out) const {
   out.PutList(knownStarts_);
 }
 
-bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper, std::size_t parts) {
+bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper,
+                           std::size_t parts) {
   MemoryIndex read;
   if (!read.vocabulary_.ReadFrom(in)) return false;
   in.GetHeld(read.keptWords_, keeper);
@@ -142,8 +145,10 @@ bool MemoryIndex::Consistent(std::size_t parts) const {
   const auto known = [this](const WordId* words, std::size_t begin, std::size_t end) {
     return HighestWord(words + begin, end - begin) < vocabulary_.End();
   };
-  using namespace std::placeholders;
-  if (!HoldsInParts(keptWords_.size(), parts, std::bind(known, keptWords_.data(), _1, _2))) return false;
+  const auto keptKnown = [&](std::size_t begin, std::size_t end) {
+    return known(keptWords_.data(), begin, end);
+  };
+  if (!HoldsInParts(keptWords_.size(), parts, keptKnown)) return false;
   if (!known(words_.data(), 0, words_.size())) return false;
   if (knownLines_.size() != knownStarts_.size()) return false;
   if (knownLines_.empty()) return LineCount() == 0;

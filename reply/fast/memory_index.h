@@ -29,7 +29,9 @@ class MemoryIndex {
   bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
   // The words of line lineNo: those of two bytes or more, and those of one byte that stand between
   // two other words, the only place where a word list can find them.
-  const WordId* WordsBegin(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo) - 1]); }
+  const WordId* WordsBegin(Count lineNo) const {
+    return WordsAt(lineNo, ends_[Unsigned(lineNo) - 1]);
+  }
   const WordId* WordsEnd(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo)]); }
   // The words of all lines together.
   std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
@@ -43,7 +45,9 @@ class MemoryIndex {
   // leaving this one as it was, when the tables do not agree, as checked on up to parts cores.
   bool ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper, std::size_t parts = 1);
   // True when the words or their bytes are near the end of their 32-bit positions.
-  bool NearlyFull() const { return WordCount() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull; }
+  bool NearlyFull() const {
+    return WordCount() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull;
+  }
 
  private:
   static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }

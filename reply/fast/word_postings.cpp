@@ -54,7 +54,8 @@ bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index,
       const std::uint32_t* begin = read.Begin(static_cast<WordId>(id));
       const std::uint32_t* end = read.End(static_cast<WordId>(id));
       if (begin == end) continue;
-      sound &= *begin >= 1 && end[-1] <= covered && Ascending<true>(begin, static_cast<std::size_t>(end - begin));
+      const auto count = static_cast<std::size_t>(end - begin);
+      sound &= *begin >= 1 && end[-1] <= covered && Ascending<true>(begin, count);
     }
     return sound;
   };

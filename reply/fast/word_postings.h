@@ -27,8 +27,8 @@ class WordPostings {
   // The lists as written for the index, where they lie in the mapping that keeper holds, if any;
   // false, leaving these as they were, when they are not lists of its lines, as checked on up to
   // parts cores.
-  bool ReadFrom(IndexReader& in, const MemoryIndex& index, const std::shared_ptr<const char>& keeper,
-                std::size_t parts = 1);
+  bool ReadFrom(IndexReader& in, const MemoryIndex& index,
+                const std::shared_ptr<const char>& keeper, std::size_t parts = 1);
   std::uint64_t BytesUsed() const { return starts_.BytesOwned() + lines_.BytesOwned(); }
 
  private:

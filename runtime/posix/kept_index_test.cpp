@@ -56,10 +56,9 @@ fs::path MappedFileAt(const void* address) {
   for (std::string line; std::getline(maps, line);) {
     std::uintptr_t start = 0, end = 0;
     char path[4096] = {};
-    if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %4095s", &start, &end, path) >= 2 && start <= at &&
-        at < end) {
-      return path;
-    }
+    const char* const format = "%lx-%lx %*s %*s %*s %*s %4095s";
+    const int read = std::sscanf(line.c_str(), format, &start, &end, path);
+    if (read >= 2 && start <= at && at < end) return path;
   }
   return fs::path();
 }
@@ -134,7 +133,8 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
   const Change changes[] = {
       {"nothing", [](std::mt19937&) {}, true},
       {"appended by another program", [](std::mt19937& e) { Append(RandomLines(e, 3)); }, true},
-      {"many lines appended by another program", [](std::mt19937& e) { Append(RandomLines(e, 30)); }, true},
+      {"many lines appended by another program",
+       [](std::mt19937& e) { Append(RandomLines(e, 30)); }, true},
       {"an open last line completed", [](std::mt19937&) { Append("tea"); }, true},
       {"edited in place, same size",
        [](std::mt19937&) {
@@ -170,7 +170,8 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
       EXPECT_EQ(MappedFileAt(second->Index().WordsBegin(1)).filename(), OnlyKeptFile().filename());
       if (second->Postings().LinesCovered() < second->Index().LineCount()) {
         EXPECT_EQ(second->Postings().BytesUsed(), 0u);
-        EXPECT_EQ(MappedFileAt(second->Postings().Begin(Vocabulary::kFirstLongWord)), OnlyKeptFile());
+        const std::uint32_t* lines = second->Postings().Begin(Vocabulary::kFirstLongWord);
+        EXPECT_EQ(MappedFileAt(lines), OnlyKeptFile());
       }
     }
     ExpectAsFresh(*second);

@@ -31,7 +31,8 @@ bool MakeFolder(const Text& path, mode_t mode) {
 
 bool WriteAll(int fd, std::uint64_t offset, const char* bytes, std::size_t length) {
   for (std::size_t done = 0; done < length;) {
-    const ssize_t count = pwrite(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
+    const auto at = static_cast<off_t>(offset + done);
+    const ssize_t count = pwrite(fd, bytes + done, length - done, at);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
     done += static_cast<std::size_t>(count);
@@ -101,7 +102,8 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
 }
 
 // The descriptor is closed once the file is mapped: the mapping holds the file on its own.
-std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size) {
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
+                                          std::uint64_t& size) {
   const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat status {};
@@ -114,8 +116,8 @@ std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, 
   close(fd);
   if (start == MAP_FAILED) return nullptr;
   const std::size_t length = static_cast<std::size_t>(size);
-  return std::shared_ptr<const char>(static_cast<const char*>(start),
-                                     [length](const char* at) { munmap(const_cast<char*>(at), length); });
+  const auto unmap = [length](const char* at) { munmap(const_cast<char*>(at), length); };
+  return std::shared_ptr<const char>(static_cast<const char*>(start), unmap);
 }
 
 List<CachedFile> CachedFiles(const Text& folder) {

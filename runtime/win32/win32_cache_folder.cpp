@@ -15,10 +15,19 @@ constexpr std::int64_t kTicksTo1970 = 116444736000000000;
 constexpr std::int64_t kNanosecondsPerTick = 100;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::wstring Wide(const Text& folder, const Text& name) { return Cp866ToWide(folder + "\\" + name); }
+std::wstring Wide(const Text& folder, const Text& name) {
+  return Cp866ToWide(folder + "\\" + name);
+}
+
+HANDLE OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+std::uint64_t Joined(DWORD high, DWORD low) { return std::uint64_t{high} << 32 | low; }
 
 std::int64_t Nanoseconds(const FILETIME& time) {
-  const std::int64_t ticks = static_cast<std::int64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+  const auto ticks = static_cast<std::int64_t>(Joined(time.dwHighDateTime, time.dwLowDateTime));
   return (ticks - kTicksTo1970) * kNanosecondsPerTick;
 }
 
@@ -73,10 +82,10 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
   const std::wstring path = Wide(folder, name);
   const std::wstring fresh = path + L".new" + std::to_wstring(GetCurrentProcessId());
   DeleteFileW(fresh.c_str());
-  const HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+  const HANDLE file = OpenFile(fresh, GENERIC_WRITE, 0, CREATE_NEW);
   if (file == INVALID_HANDLE_VALUE) return false;
-  const CachedFileWrite write = [file](std::uint64_t offset, const char* bytes, std::size_t length) {
+  const CachedFileWrite write = [file](std::uint64_t offset, const char* bytes,
+                                       std::size_t length) {
     return WriteAll(file, offset, bytes, length);
   };
   const bool written = fill(write) && (!durable || FlushFileBuffers(file));
@@ -90,8 +99,7 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
 }
 
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes) {
-  const HANDLE file = CreateFileW(Wide(folder, name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, kShareAll, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   bool fine = GetFileSizeEx(file, &size) != 0;
@@ -111,9 +119,10 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
 }
 
 // The handles are closed once the view is made: the view holds the file on its own.
-std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size) {
-  const HANDLE file = CreateFileW(Wide(folder, name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
+                                          std::uint64_t& size) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE;
+  const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, share, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER length{};
   HANDLE mapping = nullptr;
@@ -134,21 +143,23 @@ List<CachedFile> CachedFiles(const Text& folder) {
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(Wide(folder, "*").c_str(), &found);
   for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    const DWORD notFiles = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (found.dwFileAttributes & notFiles) continue;
     const Text name = Cp866Path(found.cFileName);
     if (name.empty()) continue;
-    const std::uint64_t size = static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
+    const std::uint64_t size = Joined(found.nFileSizeHigh, found.nFileSizeLow);
     files.push_back(CachedFile{name, size, Nanoseconds(found.ftLastWriteTime)});
   }
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
   return files;
 }
 
-void RemoveCachedFile(const Text& folder, const Text& name) { DeleteFileW(Wide(folder, name).c_str()); }
+void RemoveCachedFile(const Text& folder, const Text& name) {
+  DeleteFileW(Wide(folder, name).c_str());
+}
 
 void MarkCachedFileUsed(const Text& folder, const Text& name) {
-  const HANDLE file = CreateFileW(Wide(folder, name).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = OpenFile(Wide(folder, name), FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);

@@ -19,15 +19,17 @@
 namespace {
 
 bool Write(const Text& folder, const Text& name, const Text& bytes) {
-  return platform::ReplaceCachedFile(folder, name, true, [&bytes](const platform::CachedFileWrite& write) {
+  const auto fill = [&bytes](const platform::CachedFileWrite& write) {
     return write(0, bytes.data(), bytes.size());
-  });
+  };
+  return platform::ReplaceCachedFile(folder, name, true, fill);
 }
 
 std::int64_t Now() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  return ((static_cast<std::int64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime) - 116444736000000000) * 100;
+  const auto ticks = static_cast<std::int64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+  return (ticks - 116444736000000000) * 100;
 }
 
 class Win32CacheFolderTest : public testing::Test {
@@ -103,7 +105,8 @@ TEST_F(Win32CacheFolderTest, AMemorysIndexIsKeptUnderItsFileId) {
   first.RefreshPostings();
   first.Keep(first.ReadingToKeep());
   char name[48];
-  std::snprintf(name, sizeof name, "index-%llx-%llx", static_cast<unsigned long long>(atStart.device),
+  std::snprintf(name, sizeof name, "index-%llx-%llx",
+                static_cast<unsigned long long>(atStart.device),
                 static_cast<unsigned long long>(atStart.file));
   const List<platform::CachedFile> files = platform::CachedFiles(folder_);
   ASSERT_FALSE(files.empty());

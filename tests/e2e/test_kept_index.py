@@ -25,7 +25,8 @@ class KeptIndexTest(unittest.TestCase):
 
     def kept_files(self):
         """The indexes, without the notes of the last write beside them."""
-        return [path for path in pathlib.Path(CACHE, "mellork").glob("index-*") if "." not in path.name]
+        found = pathlib.Path(CACHE, "mellork").glob("index-*")
+        return [path for path in found if "." not in path.name]
 
     def answers(self):
         run = self.folder.run(TYPED)

@@ -2,8 +2,6 @@
 among them, leaves a cache that the next run may use and answers as without one; a full disk in the
 cache folder changes no answer and stops nothing. "As without one" is a run whose cache folder is a
 plain file, which answers from an index made in memory, as the equivalence tests check."""
-import os
-import pathlib
 import random
 import shutil
 import signal
@@ -28,7 +26,8 @@ KILLS = 24
 def generated_memory(lines=160000):
     """About 6 MB of lines, enough for the program to keep its index."""
     chance = random.Random(15)
-    said = (b" ".join(chance.choices(WORDS, k=chance.randint(1, 9))) + b" %d" % n for n in range(lines))
+    said = (b" ".join(chance.choices(WORDS, k=chance.randint(1, 9))) + b" %d" % n
+            for n in range(lines))
     return crlf("---", *(line.decode() for line in said))
 
 
@@ -71,8 +70,8 @@ class KillWhileKeepingTest(unittest.TestCase):
         cls.memory = generated_memory()
 
     def prepared(self, older_index):
-        """A folder with the memory and its own cache; with older_index, the cache holds the index of
-        the memory's first 80 %, which a run replaces, since the memory grew by more than an eighth."""
+        """A folder with the memory and its own cache; with older_index, the cache holds the index
+        of the memory's first 80 %, which a run replaces: the memory grew by more than an eighth."""
         folder = ChatFolder()
         cache = folder.path / "cache"
         if older_index:
@@ -86,7 +85,7 @@ class KillWhileKeepingTest(unittest.TestCase):
         return folder, cache
 
     def killed(self, older_index, delay):
-        """The failures of one run killed after the delay, and whether the kill came before its end."""
+        """The failures of one run killed after the delay, and whether the kill came in time."""
         folder, cache = self.prepared(older_index)
         try:
             process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
@@ -96,12 +95,14 @@ class KillWhileKeepingTest(unittest.TestCase):
             timer.start()
             process.communicate(TYPED, timeout=120)
             timer.cancel()
-            found = ["%s is not whole" % path.name for path in index_files(cache) if not whole(path)]
+            found = ["%s is not whole" % path.name
+                     for path in index_files(cache) if not whole(path)]
             expected = as_without_a_cache(folder, NEXT)
             got = run(folder, NEXT, cache)
             if got != expected:
                 found.append("the next run gave %r, without a cache %r" % (got, expected))
-            return ["after %.3f s: %s" % (delay, text) for text in found], process.returncode == -signal.SIGKILL
+            found = ["after %.3f s: %s" % (delay, text) for text in found]
+            return found, process.returncode == -signal.SIGKILL
         finally:
             folder.close()
 
@@ -156,7 +157,7 @@ class FullCacheDiskTest(unittest.TestCase):
 
     def test_a_full_disk_in_the_cache_folder_changes_no_answer(self):
         for room in (0, 64 * 1024, 1024 * 1024):
-            with self.subTest(room=room), tempfile.TemporaryDirectory(prefix="mellork-cache-tmpfs-") as mount:
+            with self.subTest(room=room), tempfile.TemporaryDirectory(prefix="mellork-") as mount:
                 folder = ChatFolder()
                 self.addCleanup(folder.close)
                 folder.write(MEMORY, self.memory)
@@ -170,7 +171,8 @@ class FullCacheDiskTest(unittest.TestCase):
                 subprocess.run(self.prefix + ["sh", "-c", IN_NAMESPACE, "sh", mount, folder.path,
                                               str(2 * 1024 * 1024), str(room), PROGRAM],
                                env=environment(), check=True, timeout=240)
-                got = [(int(folder.read("status%d" % n)), answers(folder.read("output%d" % n))) for n in (1, 2)]
+                got = [(int(folder.read("status%d" % n)), answers(folder.read("output%d" % n)))
+                       for n in (1, 2)]
                 self.assertEqual(got, expected)
                 left = folder.read("cache-files").split()
                 self.assertEqual([name for name in left if b".new" in name], [])
