@@ -32,10 +32,13 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
 // The whole file mapped read-only, held until the last copy of the pointer goes; null when it
 // cannot be mapped. The mapping keeps the file it was made of: a file renamed over the name, or the
-// name removed, leaves it as it was. Only cutting that very file short could take bytes from under
-// the mapping, and the program never cuts a cached file: it replaces files whole by renaming.
+// name removed, leaves it as it was. Only cutting that very file short can take bytes from under
+// the mapping (the program never cuts a cached file: it replaces files whole by renaming); such
+// bytes read as 32-bit words of 1, and are counted by CachedFileFaults().
 std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
                                           std::uint64_t& size);
+// How many times a reading of a mapped cache file met bytes cut from under it, since the start.
+std::uint64_t CachedFileFaults();
 List<CachedFile> CachedFiles(const Text& folder);
 void RemoveCachedFile(const Text& folder, const Text& name);
 // Marks the file used now, for the removal of the least recently used.

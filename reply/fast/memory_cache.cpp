@@ -115,7 +115,9 @@ CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
   FileStamp now;
   RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);
-  if (EditedSinceStamp(now) || now.size < resume_ || resume_ < tail_.size()) return CacheStatus::Changed;
+  if (EditedSinceStamp(now) || now.size < resume_ || resume_ < tail_.size() || MappingLost()) {
+    return CacheStatus::Changed;
+  }
   if (!(now == stamp_)) {
     const std::lock_guard<std::mutex> lock(noteLock_);
     onlyOwnWrites_ = false;
@@ -219,6 +221,8 @@ void MemoryCache::RefreshPostings() {
   postings_ = WordPostings();
   postings_.Build(index_);
 }
+
+bool MemoryCache::MappingLost() const { return platform::CachedFileFaults() != faultsAtStart_; }
 
 RunError MemoryCache::Appended() {
   const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);

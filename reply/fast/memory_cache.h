@@ -12,6 +12,7 @@
 #include "reply/fast/kept_index.h"
 #include "reply/fast/memory_index.h"
 #include "reply/fast/word_postings.h"
+#include "runtime/cache_folder.h"
 #include "runtime/disk.h"
 #include "runtime/run_error.h"
 
@@ -51,6 +52,9 @@ class MemoryCache {
   // Line lineNo, 1 <= lineNo <= LineCount() - 1, read from the file.
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
+  // True when the kept file that the index uses lost bytes from under its mapping, which then read
+  // as valid but meaningless words and lines: the index must go, and what it gave with it.
+  bool MappingLost() const;
 
   // True when the memory is large enough for its index to be kept, and the index holds many lines
   // more than the one last kept or found; the reading to keep is taken then, on the program's
@@ -103,4 +107,5 @@ class MemoryCache {
   bool onlyOwnWrites_ = false;
   std::uint64_t keptSum_ = 0;
   FileStamp lastWrite_;
+  std::uint64_t faultsAtStart_ = platform::CachedFileFaults();
 };

@@ -41,7 +41,9 @@ bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index,
                             const std::shared_ptr<const char>& keeper, std::size_t parts) {
   WordPostings read;
   in.Get(read.covered_);
-  in.GetHeld(read.starts_, keeper);
+  // The starts are few, and copied: a start and an end read from a file cut under the mapping
+  // could then not disagree.
+  in.GetHeld(read.starts_, nullptr);
   if (!in.GetHeld(read.lines_, keeper)) return false;
   if (read.covered_ < 0 || read.covered_ > index.LineCount()) return false;
   if (read.starts_.size() > std::size_t{index.Words().End()} + 1) return false;

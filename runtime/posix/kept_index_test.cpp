@@ -165,11 +165,10 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
     EXPECT_FALSE(second->PostingsDue());  // made again for the lines caught up, where due
     if (usedKept) {
       EXPECT_GT(second->Postings().LinesCovered(), 0);
-      // The words of the lines are used where they lie in the kept file, and so are the lists
-      // unless they were made again for many lines caught up.
+      // The words of the lines are used where they lie in the kept file, and so are the lists of
+      // lines unless they were made again for many lines caught up.
       EXPECT_EQ(MappedFileAt(second->Index().WordsBegin(1)).filename(), OnlyKeptFile().filename());
       if (second->Postings().LinesCovered() < second->Index().LineCount()) {
-        EXPECT_EQ(second->Postings().BytesUsed(), 0u);
         const std::uint32_t* lines = second->Postings().Begin(Vocabulary::kFirstLongWord);
         EXPECT_EQ(MappedFileAt(lines), OnlyKeptFile());
       }
@@ -274,6 +273,31 @@ TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
     EXPECT_FALSE(usedKept) << "cut to " << length;
     ExpectAsFresh(*second);
   }
+}
+
+// A kept file cut short by another program while its index is in use: what the index reads of it
+// stays valid words and lines, and the cache is to be loaded again.
+TEST_F(KeptIndex, AKeptFileCutUnderItsMappingIsDropped) {
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  const auto second = ProgramRun(usedKept);
+  ASSERT_TRUE(usedKept);
+  EXPECT_FALSE(second->MappingLost());
+  fs::resize_file(OnlyKeptFile(), 0);
+  const MemoryIndex& index = second->Index();
+  const WordPostings& postings = second->Postings();
+  for (Count k = 1; k <= index.LineCount(); ++k) {
+    for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) {
+      EXPECT_LT(*id, index.Words().End());
+    }
+  }
+  for (WordId id = 0; id < index.Words().End(); ++id) {
+    for (const std::uint32_t* line = postings.Begin(id); line != postings.End(id); ++line) {
+      EXPECT_TRUE(*line >= 1 && *line <= postings.LinesCovered()) << *line;
+    }
+  }
+  EXPECT_TRUE(second->MappingLost());
+  EXPECT_EQ(second->CatchUp(kAlways), CacheStatus::Changed);
 }
 
 TEST_F(KeptIndex, AnUnwritableCacheFolderChangesNothing) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "runtime/cache_folder.h"
+#include "runtime/posix/mapping_guard.h"
 
 namespace {
 
@@ -110,15 +111,23 @@ std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
   void* start = MAP_FAILED;
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     size = static_cast<std::uint64_t>(status.st_size);
-    // Every page is about to be read for the checksum: mapped at once, they fault no more.
     start = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
   }
   close(fd);
   if (start == MAP_FAILED) return nullptr;
   const std::size_t length = static_cast<std::size_t>(size);
-  const auto unmap = [length](const char* at) { munmap(const_cast<char*>(at), length); };
+  if (!GuardMapping(start, length)) {
+    munmap(start, length);
+    return nullptr;
+  }
+  const auto unmap = [length](const char* at) {
+    UnguardMapping(at);
+    munmap(const_cast<char*>(at), length);
+  };
   return std::shared_ptr<const char>(static_cast<const char*>(start), unmap);
 }
+
+std::uint64_t CachedFileFaults() { return GuardedFaults(); }
 
 List<CachedFile> CachedFiles(const Text& folder) {
   List<CachedFile> files;

@@ -138,6 +138,9 @@ std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
                                      [](const char* at) { UnmapViewOfFile(at); });
 }
 
+// Windows does not cut a file that is mapped.
+std::uint64_t CachedFileFaults() { return 0; }
+
 List<CachedFile> CachedFiles(const Text& folder) {
   List<CachedFile> files;
   WIN32_FIND_DATAW found;
