@@ -183,15 +183,15 @@ class Bench:
                 memory.restore()
 
     def kept_index_start(self, memory, typed, cores):
-        """The first answer of a second start, when the first, which answered once, left something
-        in the cache folder (the program keeps an index there); None when it keeps nothing."""
+        """The second start, when the first, which answered once, left something in the cache
+        folder (the program keeps an index there); None when it keeps nothing."""
         cache = self.scratch / "kept-cache"
         shutil.rmtree(cache, ignore_errors=True)
         try:
             self.run(memory, typed[:1], cores, cache=cache)
             if not any(path.is_file() for path in cache.rglob("*")):
                 return None
-            return self.run(memory, typed[:1], cores, cache=cache).first_answer
+            return self.run(memory, typed[:1], cores, cache=cache)
         finally:
             memory.restore()
 
@@ -221,7 +221,8 @@ class Bench:
                 "steady_cpu": (double.cpu - single.cpu) / n,
                 "steady_median": statistics.median(gaps) if gaps else float("nan"),
                 "first_answer": single.first_answer,
-                "first_answer_kept": "n/a" if kept is None else kept,
+                "first_answer_kept": "n/a" if kept is None else kept.first_answer,
+                "anon_kept": "n/a" if kept is None else kept.anon_peak,
                 "peak_rss": double.peak_rss, "anon_peak": double.anon_peak,
                 "file_peak": double.file_peak,
                 "reference_wall": (reference.wall - reference0.wall) / max(reference_count, 1),
@@ -241,7 +242,7 @@ class Bench:
 COLUMNS = ["lines", "corpus", "set", "cores", "exchanges", "wall", "cpu", "steady_wall",
            "steady_cpu", "steady_median", "first_answer", "first_answer_kept", "peak_rss",
            "anon_peak", "file_peak", "reference_wall", "reference_cpu", "reference_exchanges",
-           "grep", "compared", "differing", "file_bytes"]
+           "grep", "compared", "differing", "file_bytes", "anon_kept"]
 
 
 def ms(seconds):
@@ -250,7 +251,8 @@ def ms(seconds):
 
 def readable(row):
     kept = row["first_answer_kept"]
-    kept = kept if isinstance(kept, str) else f"{kept:.2f} s"
+    if not isinstance(kept, str):
+        kept = f"{kept:.2f} s (anon {row['anon_kept'] // 1000000} MB)"
     return (f"{row['corpus']:9} {row['set']:10} cores {row['cores']:7} per exchange "
             f"{ms(row['wall'])} ms wall {ms(row['cpu'])} ms CPU; steady "
             f"{ms(row['steady_wall'])} / {ms(row['steady_cpu'])} ms "

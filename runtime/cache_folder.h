@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "runtime/text.h"
 
@@ -18,12 +20,25 @@ struct CachedFile {
 // The program's folder in the user's cache folder, made private to the user where missing, without
 // a trailing separator; empty when there is none or it cannot be made.
 Text CacheFolder();
-// The bytes written whole to a new file private to the user, put on the medium and renamed over
-// the name, so that the name always holds the old bytes or the new ones. False on any failure,
-// which leaves no new file behind.
-bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes);
+// Writes bytes at an offset of a file being written; false when they could not all be written.
+using CachedFileWrite =
+    std::function<bool(std::uint64_t offset, const char* bytes, std::size_t length)>;
+// A new file private to the user, written by fill through the write it is given, put on the medium
+// when durable, and renamed over the name, so that the name holds the old bytes or the new ones.
+// False on any failure, fill's included, which leaves no new file behind.
+bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
+                       const std::function<bool(const CachedFileWrite& write)>& fill);
 // Up to length bytes from the start of the file; false when it cannot be read.
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
+// The whole file mapped read-only, held until the last copy of the pointer goes; null when it
+// cannot be mapped. The mapping keeps the file it was made of: a file renamed over the name, or the
+// name removed, leaves it as it was. Only cutting that very file short can take bytes from under
+// the mapping (the program never cuts a cached file: it replaces files whole by renaming); such
+// bytes read as 32-bit words of 1, and are counted by CachedFileFaults().
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
+                                          std::uint64_t& size);
+// How many times a reading of a mapped cache file met bytes cut from under it, since the start.
+std::uint64_t CachedFileFaults();
 List<CachedFile> CachedFiles(const Text& folder);
 void RemoveCachedFile(const Text& folder, const Text& name);
 // Marks the file used now, for the removal of the least recently used.

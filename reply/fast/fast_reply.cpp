@@ -126,6 +126,7 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
   const std::size_t cores = ParallelParts();
   choice.lineNo = BestCandidate(cache_->Index(), lineCount, masks_, parts < cores ? parts : cores,
                                 &cache_->Postings(), options_.listShare);
+  if (cache_->MappingLost()) return false;
   if (choice.lineNo == 0) return true;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
   if (error != RunError::None) StopWithError(error);

@@ -17,6 +17,8 @@ struct KeptReading {
   std::uint64_t resume = 0; // the end of the lines indexed
   bool pending = false;
   Text tail;                // the bytes just before resume
+  std::uint64_t indexedSum = 0;  // of the memory's bytes before resume, as SumOfMemory takes it
+  std::uint64_t keptSum = 0;     // the kept file's own checksum, which tells one file from another
 };
 
 struct KeptIndexFile {
@@ -36,11 +38,23 @@ constexpr std::uint64_t kSmallestMemory = std::uint64_t{4} << 20;
 constexpr std::size_t kMostFiles = 4;
 constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 30;
 
-// Writes the index of the memory file and its lists of lines by word into the cache folder;
-// false when it could not.
-bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings);
-// The memory's kept index, when one is there, sound, and of the file of the given stamp.
-bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings);
+// Writes the index of the memory file and its lists of lines by word into the cache folder, and
+// gives the file's checksum; false when it could not.
+bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings,
+          std::uint64_t& keptSum);
+// The memory's kept index, when one is there, sound, and of the file of the given stamp; its
+// checksum is taken on up to parts cores. Its large tables are used where they lie in the file.
+bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, MemoryIndex& index,
+          WordPostings& postings);
+// The checksum of the memory file's first length bytes, taken on up to parts cores; false when
+// they cannot all be read.
+bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum);
+// Notes that the memory has the stamp after this program's last write, and that nothing but its
+// own appends came after the state of the kept index of the given checksum. Best effort: a note
+// lost only means that the next start checks the indexed bytes themselves.
+void NoteLastWrite(std::uint64_t keptSum, const FileStamp& memory);
+// True when such a note is there for the kept index and the memory as it stands.
+bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory);
 // The kept indexes, after those whose memory is gone were removed.
 List<KeptIndexFile> Files();
 // Removes every kept index; the number removed.

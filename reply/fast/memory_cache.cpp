@@ -57,15 +57,41 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
 CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
   if (atStart.size < smallestKept_) return CacheStatus::Changed;
   KeptReading kept;
-  if (!kept_index::Find(atStart, kept, index_, postings_)) return CacheStatus::Changed;
+  if (!kept_index::Find(atStart, parts_, kept, index_, postings_)) return CacheStatus::Changed;
   stamp_ = kept.stamp;
   resume_ = kept.resume;
   pending_ = kept.pending;
   tail_ = std::move(kept.tail);
   keptLines_ = index_.LineCount();
   if (EditedSinceStamp(atStart) || index_.BytesUsed() > byteLimit_) return CacheStatus::Changed;
+  if (!IndexedPartAsKept(kept, atStart)) return CacheStatus::Changed;
   stamp_ = atStart;
-  return CatchUp(keepGoing);
+  // What came since the start is this run's "---".
+  const CacheStatus status = CatchUp(keepGoing);
+  if (status == CacheStatus::Ready) {
+    const std::lock_guard<std::mutex> lock(noteLock_);
+    onlyOwnWrites_ = true;
+    keptSum_ = kept.keptSum;
+  }
+  return status;
+}
+
+// A file that grew since its index was kept may also have been edited before the end indexed,
+// unless only the programs that noted their last write wrote to it: else only the bytes tell.
+bool MemoryCache::IndexedPartAsKept(const KeptReading& kept, const FileStamp& atStart) const {
+  if (atStart == kept.stamp || kept_index::LastWriteNoted(kept.keptSum, atStart)) return true;
+  std::uint64_t sum = 0;
+  return kept_index::SumOfMemory(resume_, parts_, sum) && sum == kept.indexedSum;
+}
+
+// Either this program wrote, or a kept index's checksum became known.
+void MemoryCache::NoteWrites(const FileStamp* written, const std::uint64_t* keptSum) {
+  const std::lock_guard<std::mutex> lock(noteLock_);
+  if (written) lastWrite_ = *written;
+  if (keptSum) keptSum_ = *keptSum;
+  if (onlyOwnWrites_ && keptSum_ != 0 && lastWrite_.size != 0) {
+    kept_index::NoteLastWrite(keptSum_, lastWrite_);
+  }
 }
 
 void MemoryCache::Forget() {
@@ -89,7 +115,13 @@ CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
   FileStamp now;
   RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);
-  if (EditedSinceStamp(now) || now.size < resume_ || resume_ < tail_.size()) return CacheStatus::Changed;
+  if (EditedSinceStamp(now) || now.size < resume_ || resume_ < tail_.size() || MappingLost()) {
+    return CacheStatus::Changed;
+  }
+  if (!(now == stamp_)) {
+    const std::lock_guard<std::mutex> lock(noteLock_);
+    onlyOwnWrites_ = false;
+  }
   stamp_ = now;
   Text tailNow;
   error = ReadFileBytes(kMemoryFileName, resume_ - tail_.size(), tail_.size(), tailNow);
@@ -190,7 +222,13 @@ void MemoryCache::RefreshPostings() {
   postings_.Build(index_);
 }
 
-RunError MemoryCache::Appended() { return ProbeFileStamp(kMemoryFileName, stamp_); }
+bool MemoryCache::MappingLost() const { return platform::CachedFileFaults() != faultsAtStart_; }
+
+RunError MemoryCache::Appended() {
+  const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);
+  if (error == RunError::None) NoteWrites(&stamp_, nullptr);
+  return error;
+}
 
 RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
   Count knownLine = 0;
@@ -208,9 +246,26 @@ bool MemoryCache::KeepDue() const {
          index_.LineCount() - keptLines_ > keptLines_ / 8;
 }
 
+// From here on, the index about to be kept is the one whose writes are noted.
 KeptReading MemoryCache::ReadingToKeep() {
   keptLines_ = index_.LineCount();
+  const std::lock_guard<std::mutex> lock(noteLock_);
+  onlyOwnWrites_ = true;
+  keptSum_ = 0;
+  lastWrite_ = FileStamp();
   return KeptReading{stamp_, resume_, pending_, tail_};
 }
 
-void MemoryCache::Keep(const KeptReading& reading) const { kept_index::Keep(reading, index_, postings_); }
+// The sum of the bytes indexed is taken now, beside the program's thread; the tail is checked after
+// it as between exchanges, so that bytes changed meanwhile are not taken for those indexed.
+void MemoryCache::Keep(KeptReading reading) {
+  Text tailNow;
+  if (!kept_index::SumOfMemory(reading.resume, 1, reading.indexedSum)) return;
+  const std::uint64_t tailStart = reading.resume - reading.tail.size();
+  const RunError error = ReadFileBytes(kMemoryFileName, tailStart, reading.tail.size(), tailNow);
+  if (error != RunError::None) return;
+  std::uint64_t keptSum = 0;
+  if (tailNow == reading.tail && kept_index::Keep(reading, index_, postings_, keptSum)) {
+    NoteWrites(nullptr, &keptSum);
+  }
+}

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "reply/fast/kept_index.h"
 #include "reply/fast/memory_index.h"
 #include "reply/fast/word_postings.h"
+#include "runtime/cache_folder.h"
 #include "runtime/disk.h"
 #include "runtime/run_error.h"
 
@@ -50,13 +52,16 @@ class MemoryCache {
   // Line lineNo, 1 <= lineNo <= LineCount() - 1, read from the file.
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
+  // True when the kept file that the index uses lost bytes from under its mapping, which then read
+  // as valid but meaningless words and lines: the index must go, and what it gave with it.
+  bool MappingLost() const;
 
   // True when the memory is large enough for its index to be kept, and the index holds many lines
   // more than the one last kept or found; the reading to keep is taken then, on the program's
   // thread, and the index kept beside it, while nothing else uses the cache.
   bool KeepDue() const;
   KeptReading ReadingToKeep();
-  void Keep(const KeptReading& reading) const;
+  void Keep(KeptReading reading);
 
  private:
   // What reading a stretch of the file found: where its last settled line ends, and whether a last
@@ -75,6 +80,8 @@ class MemoryCache {
   CacheStatus Take(const Reading& reading);
   CacheStatus Fail(RunError error);
   CacheStatus FromKept(const FileStamp& atStart, const KeepGoing& keepGoing);
+  bool IndexedPartAsKept(const KeptReading& kept, const FileStamp& atStart) const;
+  void NoteWrites(const FileStamp* written, const std::uint64_t* keptSum);
   void Forget();
   bool EditedSinceStamp(const FileStamp& now) const;
 
@@ -93,4 +100,12 @@ class MemoryCache {
   FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
   RunError failure_ = RunError::None;
   Count keptLines_ = 0;  // the lines of the index last kept or found kept
+  // While only this program wrote to the file since the state of the kept index of checksum
+  // keptSum_ (0 while none is known), the stamp after its last write is noted beside that index.
+  // The job that keeps an index reports its checksum beside the program's thread.
+  std::mutex noteLock_;
+  bool onlyOwnWrites_ = false;
+  std::uint64_t keptSum_ = 0;
+  FileStamp lastWrite_;
+  std::uint64_t faultsAtStart_ = platform::CachedFileFaults();
 };

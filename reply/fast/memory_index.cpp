@@ -7,6 +7,25 @@
 #include "memory/memory_format.h"
 #include "reply/normalise.h"
 
+namespace {
+
+// In blocks of eight, so the compiler can take a block at once: a kept file's words are checked on
+// every start.
+WordId HighestWord(const WordId* words, std::size_t count) {
+  constexpr std::size_t kBlock = 8;
+  WordId highest[kBlock] = {};
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    for (std::size_t lane = 0; lane < kBlock; ++lane) {
+      highest[lane] = std::max(highest[lane], words[i + lane]);
+    }
+  }
+  for (; i < count; ++i) highest[0] = std::max(highest[0], words[i]);
+  return *std::max_element(highest, highest + kBlock);
+}
+
+}  // namespace
+
 void MemoryIndex::MarkBreak(Count lineNo) {
   if (Unsigned(lineNo) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(lineNo) >> 6) + 1, 0);
   breaks_[Unsigned(lineNo) >> 6] |= std::uint64_t{1} << (Unsigned(lineNo) & 63);
@@ -37,7 +56,7 @@ void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
     std::sort(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end());
     words_.erase(std::unique(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end()), words_.end());
   }
-  ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+  ends_.push_back(static_cast<std::uint32_t>(WordCount()));
 }
 
 // The part's words get this index's numbers; a line's words stay distinct under the renumbering.
@@ -53,7 +72,7 @@ void MemoryIndex::Append(MemoryIndex& part) {
   const Count before = LineCount();
   for (Count k = 1; k <= part.LineCount(); ++k) {
     for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id) words_.push_back(renumbered[*id]);
-    ends_.push_back(static_cast<std::uint32_t>(words_.size()));
+    ends_.push_back(static_cast<std::uint32_t>(WordCount()));
     if (part.IsBreak(k)) MarkBreak(before + k);
   }
   if (Unsigned(LineCount()) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(LineCount()) >> 6) + 1, 0);
@@ -83,39 +102,53 @@ std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {
 }
 
 std::uint64_t MemoryIndex::BytesUsed() const {
-  return vocabulary_.BytesUsed() + words_.capacity() * sizeof(WordId) + ends_.capacity() * 4 +
+  return vocabulary_.BytesUsed() + keptWords_.BytesOwned() + words_.capacity() * sizeof(WordId) +
+         ends_.capacity() * 4 +
          breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
 }
 
 void MemoryIndex::WriteTo(IndexWriter& out) const {
   vocabulary_.WriteTo(out);
-  out.PutList(words_);
+  out.PutCount(WordCount());
+  out.PutValues(keptWords_.data(), keptWords_.size());
+  out.PutValues(words_.data(), words_.size());
   out.PutList(ends_);
   out.PutList(breaks_);
   out.PutList(knownLines_);
   out.PutList(knownStarts_);
 }
 
-bool MemoryIndex::ReadFrom(IndexReader& in) {
+bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper,
+                           std::size_t parts) {
   MemoryIndex read;
   if (!read.vocabulary_.ReadFrom(in)) return false;
-  in.GetList(read.words_);
+  in.GetHeld(read.keptWords_, keeper);
   in.GetList(read.ends_);
   in.GetList(read.breaks_);
   in.GetList(read.knownLines_);
   in.GetList(read.knownStarts_);
-  if (!in.Fine() || !read.Consistent()) return false;
+  read.keptLines_ = read.LineCount();
+  if (!in.Fine() || !read.Consistent(parts)) return false;
   *this = std::move(read);
   return true;
 }
 
 // What the scoring and the fetching of lines rely on, so that no table leads outside another.
-bool MemoryIndex::Consistent() const {
-  if (ends_.empty() || ends_.front() != 0 || ends_.back() != words_.size()) return false;
-  if (!std::is_sorted(ends_.begin(), ends_.end())) return false;
+bool MemoryIndex::Consistent(std::size_t parts) const {
+  if (ends_.empty() || ends_.front() != 0 || ends_.back() != WordCount()) return false;
+  const auto endsAscending = [this](std::size_t begin, std::size_t end) {
+    return Ascending<false>(ends_.data() + begin, std::min(end + 1, ends_.size()) - begin);
+  };
+  if (!HoldsInParts(ends_.size(), parts, endsAscending)) return false;
   if (breaks_.size() <= Unsigned(LineCount()) >> 6) return false;
-  const WordId end = vocabulary_.End();
-  if (std::any_of(words_.begin(), words_.end(), [end](WordId id) { return id >= end; })) return false;
+  const auto known = [this](const WordId* words, std::size_t begin, std::size_t end) {
+    return HighestWord(words + begin, end - begin) < vocabulary_.End();
+  };
+  const auto keptKnown = [&](std::size_t begin, std::size_t end) {
+    return known(keptWords_.data(), begin, end);
+  };
+  if (!HoldsInParts(keptWords_.size(), parts, keptKnown)) return false;
+  if (!known(words_.data(), 0, words_.size())) return false;
   if (knownLines_.size() != knownStarts_.size()) return false;
   if (knownLines_.empty()) return LineCount() == 0;
   if (knownLines_.front() != 1 || knownLines_.back() > LineCount()) return false;

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <memory>
+
+#include "reply/fast/held_list.h"
 #include "reply/fast/vocabulary.h"
 #include "runtime/text.h"
 
@@ -26,25 +29,39 @@ class MemoryIndex {
   bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
   // The words of line lineNo: those of two bytes or more, and those of one byte that stand between
   // two other words, the only place where a word list can find them.
-  const WordId* WordsBegin(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo) - 1]; }
-  const WordId* WordsEnd(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo)]; }
+  const WordId* WordsBegin(Count lineNo) const {
+    return WordsAt(lineNo, ends_[Unsigned(lineNo) - 1]);
+  }
+  const WordId* WordsEnd(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo)]); }
+  // The words of all lines together.
+  std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
   // The nearest line at or before lineNo whose start is known, and that start.
   std::uint64_t KnownStart(Count lineNo, Count& knownLine) const;
 
   const Vocabulary& Words() const { return vocabulary_; }
   std::uint64_t BytesUsed() const;
   void WriteTo(IndexWriter& out) const;
-  // The index as written; false, leaving this one as it was, when the tables do not agree.
-  bool ReadFrom(IndexReader& in);
+  // The index as written, its words where they lie in the mapping that keeper holds, if any; false,
+  // leaving this one as it was, when the tables do not agree, as checked on up to parts cores.
+  bool ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper, std::size_t parts = 1);
   // True when the words or their bytes are near the end of their 32-bit positions.
-  bool NearlyFull() const { return words_.size() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull; }
+  bool NearlyFull() const {
+    return WordCount() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull;
+  }
 
  private:
   static std::size_t Unsigned(Count value) { return static_cast<std::size_t>(value); }
+  // Where the word at a position of the words of all lines lies: the lines read from a kept file
+  // have theirs there, those added since in words_.
+  const WordId* WordsAt(Count lineNo, std::uint32_t at) const {
+    return lineNo <= keptLines_ ? keptWords_.data() + at : words_.data() + (at - keptWords_.size());
+  }
   void MarkBreak(Count lineNo);
-  bool Consistent() const;
+  bool Consistent(std::size_t parts) const;
 
   Vocabulary vocabulary_;
+  HeldList<WordId> keptWords_;  // the words of lines 1 to keptLines_, as a kept file holds them
+  Count keptLines_ = 0;
   List<WordId> words_;
   List<std::uint32_t> ends_;       // ends_[k] is where the words of line k end in words_
   List<std::uint64_t> breaks_;     // one bit per line number

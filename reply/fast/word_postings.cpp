@@ -6,7 +6,7 @@
 #include <algorithm>
 
 std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
-  const std::uint64_t words = index.WordsEnd(index.LineCount()) - index.WordsBegin(1);
+  const std::uint64_t words = index.WordCount();
   return (std::uint64_t{index.Words().End()} + 1 + words) * sizeof(std::uint32_t);
 }
 
@@ -25,34 +25,43 @@ void WordPostings::Build(const MemoryIndex& index) {
       lines[next[*id]++] = static_cast<std::uint32_t>(k);
     }
   }
-  starts_.swap(starts);
-  lines_.swap(lines);
+  starts_ = HeldList<std::uint32_t>(std::move(starts));
+  lines_ = HeldList<std::uint32_t>(std::move(lines));
   covered_ = lineCount;
 }
 
 void WordPostings::WriteTo(IndexWriter& out) const {
   out.Put(covered_);
-  out.PutList(starts_);
-  out.PutList(lines_);
+  out.PutList(starts_.data(), starts_.size());
+  out.PutList(lines_.data(), lines_.size());
 }
 
 // Each list runs within the lines, in file order, over lines 1 to those covered.
-bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
+bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index,
+                            const std::shared_ptr<const char>& keeper, std::size_t parts) {
   WordPostings read;
   in.Get(read.covered_);
-  in.GetList(read.starts_);
-  if (!in.GetList(read.lines_)) return false;
+  // The starts are few, and copied: a start and an end read from a file cut under the mapping
+  // could then not disagree.
+  in.GetHeld(read.starts_, nullptr);
+  if (!in.GetHeld(read.lines_, keeper)) return false;
   if (read.covered_ < 0 || read.covered_ > index.LineCount()) return false;
   if (read.starts_.size() > std::size_t{index.Words().End()} + 1) return false;
-  if (!std::is_sorted(read.starts_.begin(), read.starts_.end())) return false;
+  if (!Ascending<false>(read.starts_.data(), read.starts_.size())) return false;
   if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
   const auto covered = static_cast<std::uint32_t>(read.covered_);
-  for (WordId id = 0; id + 1 < read.starts_.size(); ++id) {
-    const std::uint32_t* begin = read.Begin(id);
-    const std::uint32_t* end = read.End(id);
-    if (begin != end && (*begin < 1 || end[-1] > covered)) return false;
-    if (std::adjacent_find(begin, end, std::greater_equal<>()) != end) return false;
-  }
+  const auto listsSound = [&read, covered](std::size_t first, std::size_t last) {
+    bool sound = true;
+    for (std::size_t id = first; id < last; ++id) {
+      const std::uint32_t* begin = read.Begin(static_cast<WordId>(id));
+      const std::uint32_t* end = read.End(static_cast<WordId>(id));
+      if (begin == end) continue;
+      const auto count = static_cast<std::size_t>(end - begin);
+      sound &= *begin >= 1 && end[-1] <= covered && Ascending<true>(begin, count);
+    }
+    return sound;
+  };
+  if (!HoldsInParts(read.starts_.size(), parts, listsSound)) return false;
   *this = std::move(read);
   return true;
 }

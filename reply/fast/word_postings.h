@@ -24,17 +24,17 @@ class WordPostings {
   const std::uint32_t* Begin(WordId id) const { return lines_.data() + Start(id); }
   const std::uint32_t* End(WordId id) const { return lines_.data() + Start(id + 1); }
   void WriteTo(IndexWriter& out) const;
-  // The lists as written for the index; false, leaving these as they were, when they are not
-  // lists of its lines.
-  bool ReadFrom(IndexReader& in, const MemoryIndex& index);
-  std::uint64_t BytesUsed() const {
-    return (starts_.capacity() + lines_.capacity()) * sizeof(std::uint32_t);
-  }
+  // The lists as written for the index, where they lie in the mapping that keeper holds, if any;
+  // false, leaving these as they were, when they are not lists of its lines, as checked on up to
+  // parts cores.
+  bool ReadFrom(IndexReader& in, const MemoryIndex& index,
+                const std::shared_ptr<const char>& keeper, std::size_t parts = 1);
+  std::uint64_t BytesUsed() const { return starts_.BytesOwned() + lines_.BytesOwned(); }
 
  private:
   std::size_t Start(WordId id) const { return id < starts_.size() ? starts_[id] : lines_.size(); }
 
-  List<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]
-  List<std::uint32_t> lines_;
+  HeldList<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]
+  HeldList<std::uint32_t> lines_;
   Count covered_ = 0;
 };

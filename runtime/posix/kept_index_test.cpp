@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,20 @@ void Append(const Text& bytes) { std::ofstream(kMemoryFileName, std::ios::binary
 // File times are as fine as the kernel's clock tick: a change within the tick of a stamp is unseen.
 void NextTick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
+// The file whose mapping holds the address, from the process's own map; empty when none does.
+fs::path MappedFileAt(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t start = 0, end = 0;
+    char path[4096] = {};
+    const char* const format = "%lx-%lx %*s %*s %*s %*s %4095s";
+    const int read = std::sscanf(line.c_str(), format, &start, &end, path);
+    if (read >= 2 && start <= at && at < end) return path;
+  }
+  return fs::path();
+}
+
 // A run as the program makes it: the stamp before its first write, its "---", the index read (from
 // the kept one where that holds), then kept when due. usedKept tells whether the kept one stood in.
 std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
@@ -56,9 +71,9 @@ std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
   Append("---\r\n");
   auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0);
   EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
-  usedKept = !cache->KeepDue();
+  usedKept = MappedFileAt(cache->Index().WordsBegin(1)).filename().string().rfind("index-", 0) == 0;
   if (cache->PostingsDue()) cache->RefreshPostings();
-  if (!usedKept) cache->Keep(cache->ReadingToKeep());
+  if (cache->KeepDue()) cache->Keep(cache->ReadingToKeep());
   return cache;
 }
 
@@ -99,7 +114,7 @@ class KeptIndex : public testing::Test {
   }
   static fs::path OnlyKeptFile() {
     for (const auto& entry : fs::directory_iterator(fs::path(getenv("XDG_CACHE_HOME")) / "mellork")) {
-      return entry.path();
+      if (entry.path().filename().string().find('.') == std::string::npos) return entry.path();
     }
     return fs::path();
   }
@@ -118,6 +133,8 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
   const Change changes[] = {
       {"nothing", [](std::mt19937&) {}, true},
       {"appended by another program", [](std::mt19937& e) { Append(RandomLines(e, 3)); }, true},
+      {"many lines appended by another program",
+       [](std::mt19937& e) { Append(RandomLines(e, 30)); }, true},
       {"an open last line completed", [](std::mt19937&) { Append("tea"); }, true},
       {"edited in place, same size",
        [](std::mt19937&) {
@@ -145,8 +162,16 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
     change.make(engine_);
     const auto second = ProgramRun(usedKept);
     EXPECT_EQ(usedKept, change.keptHolds);
+    EXPECT_FALSE(second->PostingsDue());  // made again for the lines caught up, where due
     if (usedKept) {
       EXPECT_GT(second->Postings().LinesCovered(), 0);
+      // The words of the lines are used where they lie in the kept file, and so are the lists of
+      // lines unless they were made again for many lines caught up.
+      EXPECT_EQ(MappedFileAt(second->Index().WordsBegin(1)).filename(), OnlyKeptFile().filename());
+      if (second->Postings().LinesCovered() < second->Index().LineCount()) {
+        const std::uint32_t* lines = second->Postings().Begin(Vocabulary::kFirstLongWord);
+        EXPECT_EQ(MappedFileAt(lines), OnlyKeptFile());
+      }
     }
     ExpectAsFresh(*second);
   }
@@ -161,6 +186,50 @@ TEST_F(KeptIndex, CatchesUpWithThisProgramsAppends) {
   const auto second = ProgramRun(usedKept);
   EXPECT_TRUE(usedKept);
   ExpectAsFresh(*second);
+}
+
+// A memory that grew since its index was kept is used only when its indexed bytes are the same:
+// an edit in the middle, of the same size, is found whether or not its change time was put back,
+// appended to or not, and also when this program noted its own last write before or after it.
+TEST_F(KeptIndex, AnEditInsideTheIndexedPartMeansAFreshReading) {
+  struct Edit {
+    const char* what;
+    bool ownAppendFirst, appendAfter, timeRestored, ownAppendAfter;
+  };
+  const Edit edits[] = {
+      {"same size, time put back", false, false, true, false},
+      {"then appended to", false, true, false, false},
+      {"then appended to, time put back", false, true, true, false},
+      {"after this program's noted append, then appended to", true, true, false, false},
+      {"then appended to, then this program's noted append", false, true, false, true},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    Write(kMemoryFileName, RandomLines(engine_, 400));
+    bool usedKept = true;
+    const auto first = ProgramRun(usedKept);
+    if (edit.ownAppendFirst) {
+      Append(RandomLines(engine_, 2));
+      ASSERT_EQ(first->Appended(), RunError::None);
+    }
+    NextTick();
+    const auto time = fs::last_write_time(kMemoryFileName);
+    Text memory = Contents(kMemoryFileName);
+    const std::size_t middle = memory.find("tea", memory.size() / 2);
+    ASSERT_NE(middle, Text::npos);
+    memory.replace(middle, 3, "ted");
+    std::fstream(kMemoryFileName, std::ios::binary | std::ios::in | std::ios::out) << memory;
+    if (edit.appendAfter) Append(RandomLines(engine_, 2));
+    if (edit.timeRestored) fs::last_write_time(kMemoryFileName, time);
+    if (edit.ownAppendAfter) {
+      ASSERT_EQ(first->CatchUp(kAlways), CacheStatus::Ready);  // the tail alone cannot tell
+      Append(RandomLines(engine_, 2));
+      ASSERT_EQ(first->Appended(), RunError::None);
+    }
+    const auto second = ProgramRun(usedKept);
+    EXPECT_FALSE(usedKept);
+    ExpectAsFresh(*second);
+  }
 }
 
 TEST_F(KeptIndex, AnotherMemorysIndexOfTheSameSizeIsNotUsed) {
@@ -204,6 +273,31 @@ TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
     EXPECT_FALSE(usedKept) << "cut to " << length;
     ExpectAsFresh(*second);
   }
+}
+
+// A kept file cut short by another program while its index is in use: what the index reads of it
+// stays valid words and lines, and the cache is to be loaded again.
+TEST_F(KeptIndex, AKeptFileCutUnderItsMappingIsDropped) {
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  const auto second = ProgramRun(usedKept);
+  ASSERT_TRUE(usedKept);
+  EXPECT_FALSE(second->MappingLost());
+  fs::resize_file(OnlyKeptFile(), 0);
+  const MemoryIndex& index = second->Index();
+  const WordPostings& postings = second->Postings();
+  for (Count k = 1; k <= index.LineCount(); ++k) {
+    for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) {
+      EXPECT_LT(*id, index.Words().End());
+    }
+  }
+  for (WordId id = 0; id < index.Words().End(); ++id) {
+    for (const std::uint32_t* line = postings.Begin(id); line != postings.End(id); ++line) {
+      EXPECT_TRUE(*line >= 1 && *line <= postings.LinesCovered()) << *line;
+    }
+  }
+  EXPECT_TRUE(second->MappingLost());
+  EXPECT_EQ(second->CatchUp(kAlways), CacheStatus::Changed);
 }
 
 TEST_F(KeptIndex, AnUnwritableCacheFolderChangesNothing) {

@@ -2,6 +2,7 @@
 // written 0600 under a name of their own (the process id) and renamed into place.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "runtime/cache_folder.h"
+#include "runtime/posix/mapping_guard.h"
 
 namespace {
 
@@ -28,9 +30,10 @@ bool MakeFolder(const Text& path, mode_t mode) {
          status.st_uid == geteuid();
 }
 
-bool WriteAll(int fd, const Text& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+bool WriteAll(int fd, std::uint64_t offset, const char* bytes, std::size_t length) {
+  for (std::size_t done = 0; done < length;) {
+    const auto at = static_cast<off_t>(offset + done);
+    const ssize_t count = pwrite(fd, bytes + done, length - done, at);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
     done += static_cast<std::size_t>(count);
@@ -61,12 +64,19 @@ Text CacheFolder() {
   return folder;
 }
 
-bool ReplaceCachedFile(const Text& folder, const Text& name, const Text& bytes) {
+bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
+                       const std::function<bool(const CachedFileWrite& write)>& fill) {
   const Text path = folder + "/" + name;
   const Text fresh = path + ".new" + std::to_string(getpid());
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFile);
+  // A file of this name left by a stopped program of the same number goes first: only a new file,
+  // never one that another program may have mapped, is written.
+  unlink(fresh.c_str());
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  const CachedFileWrite write = [fd](std::uint64_t offset, const char* bytes, std::size_t length) {
+    return WriteAll(fd, offset, bytes, length);
+  };
+  const bool written = fill(write) && (!durable || fsync(fd) == 0);
   const bool closed = close(fd) == 0;
   if (written && closed && rename(fresh.c_str(), path.c_str()) == 0) return true;
   unlink(fresh.c_str());
@@ -91,6 +101,33 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
   close(fd);
   return fine;
 }
+
+// The descriptor is closed once the file is mapped: the mapping holds the file on its own.
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
+                                          std::uint64_t& size) {
+  const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  void* start = MAP_FAILED;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    size = static_cast<std::uint64_t>(status.st_size);
+    start = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  close(fd);
+  if (start == MAP_FAILED) return nullptr;
+  const std::size_t length = static_cast<std::size_t>(size);
+  if (!GuardMapping(start, length)) {
+    munmap(start, length);
+    return nullptr;
+  }
+  const auto unmap = [length](const char* at) {
+    UnguardMapping(at);
+    munmap(const_cast<char*>(at), length);
+  };
+  return std::shared_ptr<const char>(static_cast<const char*>(start), unmap);
+}
+
+std::uint64_t CachedFileFaults() { return GuardedFaults(); }
 
 List<CachedFile> CachedFiles(const Text& folder) {
   List<CachedFile> files;

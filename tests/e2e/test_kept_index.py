@@ -24,7 +24,9 @@ class KeptIndexTest(unittest.TestCase):
                               timeout=60)
 
     def kept_files(self):
-        return list(pathlib.Path(CACHE, "mellork").glob("index-*"))
+        """The indexes, without the notes of the last write beside them."""
+        found = pathlib.Path(CACHE, "mellork").glob("index-*")
+        return [path for path in found if "." not in path.name]
 
     def answers(self):
         run = self.folder.run(TYPED)
@@ -48,7 +50,7 @@ class KeptIndexTest(unittest.TestCase):
         self.assertIn(str(self.folder.path / "CHATDATA.TXT").encode(), listing.stdout)
         self.assertIn(b"1 kept index,", listing.stdout)
         self.assertEqual(self.tool("cache", "--clear").stdout, b"removed 1 kept index\n")
-        self.assertEqual(self.kept_files(), [])
+        self.assertEqual(list(pathlib.Path(CACHE, "mellork").iterdir()), [])
 
     def test_an_unusable_cache_folder_changes_no_answer(self):
         first = self.answers()
