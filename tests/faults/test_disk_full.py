@@ -6,13 +6,13 @@ Mounting needs a mount namespace: the test tries one as root, then one in a user
 skips the tmpfs cases where neither is allowed."""
 import pathlib
 import resource
-import shutil
 import subprocess
 import tempfile
 import unittest
 
 from harness.faults import (MEMORY, PROGRAM, STARTER, TRANSCRIPT, ChatFolder, Files, Reference,
-                            crlf, dialogue, environment, report, reported_error)
+                            crlf, dialogue, environment, namespace_prefix, report,
+                            reported_error)
 
 PAGE = 4096
 PREPARED = crlf("---", "hello", "hi there")
@@ -35,17 +35,6 @@ set +e
 echo $? > "$4/status"
 for name in CHATDATA.TXT chat.log; do [ ! -e "$name" ] || cp "$name" "$4/"; done
 """
-
-
-def namespace_prefix():
-    """The command that gives a shell its own mount namespace in which it may mount a tmpfs, or None."""
-    with tempfile.TemporaryDirectory() as mount_point:
-        for prefix in (["unshare", "-m"], ["unshare", "-rm"]):
-            if shutil.which(prefix[0]) and subprocess.run(
-                    prefix + ["sh", "-c", 'mount -t tmpfs -o size=4k tmpfs "$1"', "sh", mount_point],
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-                return prefix
-    return None
 
 
 def ending_at(size, tail, start=PREPARED):

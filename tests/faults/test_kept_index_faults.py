@@ -12,8 +12,8 @@ import threading
 import time
 import unittest
 
-from faults import MEMORY, PROGRAM, ChatFolder, crlf, environment, in_parallel
-from test_disk_full import namespace_prefix
+from harness.faults import (MEMORY, PROGRAM, ChatFolder, crlf, environment, in_parallel,
+                            namespace_prefix)
 
 WORDS = [b"tea", b"cup", b"milk", b"sugar", b"late", b"answer", b"where", b"question", b"I", b"a"]
 TYPED = crlf("Guest", "where is the late question", "a cup of milk", "bye")

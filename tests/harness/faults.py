@@ -286,3 +286,14 @@ def signal_at_moments(files, typed, signum, moments, outcome, tears=False):
     results = in_parallel(once, moments)
     failures = [text for *_, found in results for text in found]
     return [result[:3] for result in results], failures
+
+
+def namespace_prefix():
+    """The command that gives a shell its own mount namespace in which it may mount a tmpfs, or None."""
+    with tempfile.TemporaryDirectory() as mount_point:
+        for prefix in (["unshare", "-m"], ["unshare", "-rm"]):
+            if shutil.which(prefix[0]) and subprocess.run(
+                    prefix + ["sh", "-c", 'mount -t tmpfs -o size=4k tmpfs "$1"', "sh", mount_point],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                return prefix
+    return None
