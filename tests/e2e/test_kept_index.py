@@ -6,9 +6,9 @@ import stat
 import subprocess
 import unittest
 
-from harness import CACHE, PROGRAM, ChatFolder, crlf, environment
+from harness import CACHE, ChatFolder, crlf, environment
+from harness.tool import TOOL
 
-TOOL = os.environ.get("MELLORK_MEMORY", str(pathlib.Path(PROGRAM).parent / "mellork-memory"))
 FILLER = ["%d %d %d filler line" % (i, i * 7919 % 10007, i % 97) for i in range(300000)]
 TYPED = crlf("Guest", "where is the late question", "7919", "bye")
 
