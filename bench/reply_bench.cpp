@@ -32,14 +32,17 @@ struct Options {
   std::size_t grepQueries = 5;
   Text folder;   // beside the program unless named
   Text results;
+  List<Text> sets;  // every set unless named
 };
 
 constexpr char kUsage[] =
     "Usage: mellork_reply_bench [--lines N] [--fast-queries N] [--reference-queries N]\n"
     "                           [--grep-queries N] [--folder DIR] [--results FILE]\n"
+    "                           [--sets NAME,NAME...]\n"
     "Times the fast engine, the reference and grep -c -F on a seeded memory of N lines (100000).\n"
     "The memory is made once in DIR/N (bench-data beside the program); one line per query set\n"
-    "is appended to FILE (results.tsv beside the program).\n";
+    "is appended to FILE (results.tsv beside the program). --sets runs only the sets named\n"
+    "(typical, common, two-letter, lacking).\n";
 
 [[noreturn]] void FailUsage(const Text& message) {
   std::cerr << "mellork_reply_bench: " << message << "\n" << kUsage;
@@ -83,6 +86,9 @@ Options ParseOptions(int argc, char** argv) {
       options.folder = value;
     } else if (name == "--results") {
       options.results = value;
+    } else if (name == "--sets") {
+      std::istringstream names(value);
+      for (Text set; std::getline(names, set, ',');) options.sets.push_back(set);
     } else {
       FailUsage("unknown option: " + name);
     }
@@ -234,6 +240,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const QuerySet& set : sets) {
+    const bool named = std::find(options.sets.begin(), options.sets.end(), set.name) != options.sets.end();
+    if (!options.sets.empty() && !named) continue;
     const SetResult r = RunSet(fast, reference, set, options);
     const double ratio = r.reference.Median() / r.fast.Median();
     const double worstRatio = r.reference.Worst() / r.fast.Worst();

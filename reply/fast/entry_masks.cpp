@@ -3,6 +3,8 @@
 // which the index keeps only where it stands between two other words; an empty entry nowhere.
 #include "reply/fast/entry_masks.h"
 
+#include <unordered_map>
+
 #include "reply/word_list.h"
 
 void EntryMasks::Clear() {
@@ -11,6 +13,8 @@ void EntryMasks::Clear() {
   }
   marked_.clear();
   for (bool& canMatch : canMatch_) canMatch = false;
+  terms_.clear();
+  termWords_.clear();
 }
 
 bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit) {
@@ -28,19 +32,25 @@ bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[
   listBits_.assign(kLists * groups_, 0);
   std::size_t entry = 0;
   for (int l = 0; l < kLists; ++l) {
+    std::unordered_map<Text, std::size_t> termOf;
     for (Count w = 0; w < lists[l].WordCount(); ++w, ++entry) {
       const std::size_t group = entry / 64;
       const std::uint64_t bit = std::uint64_t{1} << (entry % 64);
       listBits_[static_cast<std::size_t>(l) * groups_ + group] |= bit;
+      const Text& word = lists[l].Word(w);
+      const auto [term, isNew] = termOf.try_emplace(word, terms_.size());
+      if (isNew) terms_.push_back(Term{l, 0, termWords_.size(), termWords_.size()});
+      ++terms_[term->second].repeats;
       const auto mark = [&](WordId id) {
         std::uint64_t& bits = bits_[id * groups_ + group];
         if (bits == 0) marked_.push_back(id);
         bits |= bit;
         canMatch_[l] = true;
+        if (isNew) termWords_.push_back(id);
       };
-      const Text& word = lists[l].Word(w);
       if (word.size() == 1) mark(ByteAt(word, 0));
       vocabulary.ForEachWordContaining(word, mark);
+      if (isNew) terms_.back().wordsEnd = termWords_.size();
     }
   }
   return true;

@@ -12,6 +12,8 @@ class MemoryIndex {
  public:
   static constexpr Count kSampleEvery = 64;
   static constexpr std::uint64_t kNearlyFull = 0xF0000000u;
+  // The words that one fetch into the cache brings.
+  static constexpr std::size_t kWordsPerFetch = 64 / sizeof(WordId);
 
   MemoryIndex() : ends_(1, 0), breaks_(1, 0) {}
 
@@ -28,6 +30,19 @@ class MemoryIndex {
   // two other words, the only place where a word list can find them.
   const WordId* WordsBegin(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo) - 1]; }
   const WordId* WordsEnd(Count lineNo) const { return words_.data() + ends_[Unsigned(lineNo)]; }
+  // Asks for what the words of lines lineNo - 2 to lineNo are found by to be brought into the
+  // cache, so that scoring them a little later need not wait for memory: first where they stand
+  // and whether the next line is a break, then, once that has come, the words themselves.
+  void FetchPlaceSoon(Count lineNo) const {
+    __builtin_prefetch(ends_.data() + (lineNo < 3 ? 0 : Unsigned(lineNo) - 3));
+    __builtin_prefetch(ends_.data() + Unsigned(lineNo));
+    __builtin_prefetch(breaks_.data() + (Unsigned(lineNo + 1) >> 6));
+  }
+  void FetchWordsSoon(Count lineNo) const {
+    const WordId* first = words_.data() + ends_[lineNo < 3 ? 0 : Unsigned(lineNo) - 3];
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + kWordsPerFetch);
+  }
   // The nearest line at or before lineNo whose start is known, and that start.
   std::uint64_t KnownStart(Count lineNo, Count& knownLine) const;
 
