@@ -10,6 +10,7 @@
 void EntryMasks::Clear() {
   for (const WordId id : marked_) {
     for (std::size_t g = 0; g < groups_; ++g) bits_[id * groups_ + g] = 0;
+    carriers_[id / 64] = 0;
   }
   marked_.clear();
   for (bool& canMatch : canMatch_) canMatch = false;
@@ -28,6 +29,7 @@ bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[
   const std::size_t groups = (entries + 63) / 64;
   if (vocabulary.End() * groups * sizeof(std::uint64_t) > byteLimit) return false;
   if (groups != groups_ || bits_.size() < vocabulary.End() * groups) bits_.assign(vocabulary.End() * groups, 0);
+  if (carriers_.size() * 64 < vocabulary.End()) carriers_.assign(vocabulary.End() / 64 + 1, 0);
   groups_ = groups;
   listBits_.assign(kLists * groups_, 0);
   std::size_t entry = 0;
@@ -44,6 +46,7 @@ bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[
       const auto mark = [&](WordId id) {
         std::uint64_t& bits = bits_[id * groups_ + group];
         if (bits == 0) marked_.push_back(id);
+        carriers_[id / 64] |= std::uint64_t{1} << (id % 64);
         bits |= bit;
         canMatch_[l] = true;
         if (isNew) termWords_.push_back(id);

@@ -34,6 +34,9 @@ class EntryMasks {
   bool ListCanMatch(int list) const { return canMatch_[list]; }
   // The words that carry any entry's bit.
   const List<WordId>& Marked() const { return marked_; }
+  // Whether the word carries any entry's bit: one bit a word, so that the scoring of a line seldom
+  // reaches into the larger table of Bits().
+  bool Carries(WordId id) const { return carriers_[id / 64] >> (id % 64) & 1; }
   // The distinct entries of the three lists, list after list.
   const List<Term>& Terms() const { return terms_; }
   const WordId* WordsBegin(const Term& term) const { return termWords_.data() + term.wordsBegin; }
@@ -45,6 +48,7 @@ class EntryMasks {
   std::size_t groups_ = 1;
   List<std::uint64_t> bits_;
   List<WordId> marked_;  // the words with bits set, to clear them for the next exchange
+  List<std::uint64_t> carriers_;
   List<std::uint64_t> listBits_;
   bool canMatch_[kLists] = {};
   List<Term> terms_;

@@ -20,17 +20,21 @@ constexpr std::size_t kUser = 0, kLast = 1, kPrior = 2;
 
 // Points per entry found, by list.
 constexpr int kPoints[EntryMasks::kLists] = {3, 2, 1};
-// Marking a line from a list and scoring it costs about as much as sweeping this many lines.
-constexpr Count kSweptPerListed = 8;
+// Sweeping a line costs about as much as marking this many lines from the lists.
+constexpr Count kListedPerSwept = 4;
 // The lines whose points are added up at a time: their table stays in a core's own cache.
 constexpr Count kBlockLines = 1 << 16;
 // How many candidates ahead of its scoring a line's words are asked for.
 constexpr std::size_t kFetchAhead = 16;
-// The lines of the shortest list scored for a floor: any score met is one, and the first lines
-// of a rare entry's list give one nearly as high as all of them.
+// The lines of the shortest lists scored for a floor: any score met is one, and the first lines
+// of the rarest user's entries' lists give one nearly as high as all of theirs.
 constexpr std::size_t kSeedLines = 1024;
+constexpr std::size_t kSeedTerms = 3;
 // Scoring a line from the lists costs about as much as stepping this many lines on a list.
 constexpr Count kRaisesPerScoring = 30;
+// The points the terms left out leave the floor beyond the one they must: a line then needs more
+// than a single point from the marking terms to be a candidate, so fewer lines are looked up.
+constexpr int kSlack = 2;
 // What searching a list for one line costs, in steps along it.
 constexpr Count kStepsPerSearch = 8;
 
@@ -81,7 +85,8 @@ List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings, 
   for (const ListedTerm& listed : terms) {
     const Count shift = listed.term->list;
     for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
-      const std::uint32_t* at = std::lower_bound(postings.Begin(*id), postings.End(*id), first - shift);
+      const std::uint32_t* at = postings.Begin(*id);
+      if (first - shift > 1) at = std::lower_bound(at, postings.End(*id), first - shift);
       if (at != postings.End(*id)) {
         cursors.push_back(Cursor{at, postings.End(*id), shift, static_cast<std::uint32_t>(listed.Points())});
       }
@@ -231,7 +236,8 @@ class Sweep {
     List<Cursor> marking = CursorsFrom(masks_, postings, plan.marking, first);
     List<LeftOutTerm> leftOut;
     for (const ListedTerm& listed : plan.leftOut) {
-      leftOut.emplace_back(listed, CursorsFrom(masks_, postings, {listed}, first));
+      // Their cursors are moved on when a block looks them up.
+      leftOut.emplace_back(listed, CursorsFrom(masks_, postings, {listed}, 1));
     }
     BlockPoints points(static_cast<std::size_t>(std::min(kBlockLines, last - first + 1)));
     List<Candidate> candidates;
@@ -298,6 +304,7 @@ class Sweep {
     Bits acc = Copied(nullptr);
     const std::uint64_t* allBits = masks_.Bits();
     for (const WordId* id = index_.WordsBegin(k); id != index_.WordsEnd(k); ++id) {
+      if (!masks_.Carries(*id)) continue;
       const std::uint64_t* bits = allBits + *id * Groups();
       for (std::size_t g = 0; g < Groups(); ++g) acc[g] |= bits[g];
     }
@@ -364,13 +371,20 @@ Best SweptBest(const MemoryIndex& index, const EntryMasks& masks, Count first, C
   });
 }
 
-// The first lines on the lists of the term's words up to last, at most kSeedLines.
-List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings, const Term& term, Count last) {
+// The first lines up to last on the lists of the words of the shortest user's terms, at most
+// kSeedLines of each of kSeedTerms terms.
+List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings, List<ListedTerm> users,
+                          Count last) {
+  std::sort(users.begin(), users.end(), [](const ListedTerm& a, const ListedTerm& b) { return a.lines < b.lines; });
+  if (users.size() > kSeedTerms) users.resize(kSeedTerms);
   List<Candidate> lines;
-  for (const WordId* id = masks.WordsBegin(term); id != masks.WordsEnd(term); ++id) {
-    for (const std::uint32_t* line = postings.Begin(*id); line != postings.End(*id) && *line <= last; ++line) {
-      if (lines.size() == kSeedLines) return lines;
-      lines.push_back(Candidate{static_cast<Count>(*line), std::numeric_limits<int>::max()});
+  for (const ListedTerm& listed : users) {
+    const std::size_t most = lines.size() + kSeedLines;
+    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
+      for (const std::uint32_t* line = postings.Begin(*id); line != postings.End(*id) && *line <= last; ++line) {
+        if (lines.size() == most) break;
+        lines.push_back(Candidate{static_cast<Count>(*line), std::numeric_limits<int>::max()});
+      }
     }
   }
   return lines;
@@ -379,10 +393,10 @@ List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
 // A line that holds no user's entry scores nothing, so the lists of the user's entries mark every
 // line that can score. Often fewer lines need be marked, once a score that the answer reaches is
 // known (the floor, the best of the first lines on the shortest of those lists): the terms with
-// the longest lists are left out, as long as their points together stay below the floor. A line
-// that holds none of the other terms then scores less than the floor, so it is not the answer, not
-// even as an earlier line of equal score. Either way, a marked line is scored only when its
-// marking terms' points and those left out can reach the floor.
+// the longest lists for their points are left out while these stay below the floor (by kSlack).
+// A line that holds none of the other terms then scores less than the floor, so it is not the
+// answer, not even as an earlier line of equal score. Either way, a marked line is scored only
+// when its marking terms' points and those left out can reach the floor.
 ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
                    Count last) {
   List<ListedTerm> terms;
@@ -404,14 +418,15 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
     users.lines += listed.lines;
   }
   if (users.marking.empty()) return users;
-  const ListedTerm& shortest = *std::min_element(users.marking.begin(), users.marking.end(),
-      [](const ListedTerm& a, const ListedTerm& b) { return a.lines < b.lines; });
   Best seed;
-  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(SeedLines(masks, postings, *shortest.term, last), 0, seed); });
-  std::sort(terms.begin(), terms.end(), [](const ListedTerm& a, const ListedTerm& b) { return a.lines > b.lines; });
+  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(SeedLines(masks, postings, users.marking, last), 0, seed); });
+  // Left out first, the terms whose lists hold the most lines for their points.
+  std::sort(terms.begin(), terms.end(), [](const ListedTerm& a, const ListedTerm& b) {
+    return a.lines * b.Points() > b.lines * a.Points();
+  });
   ListPlan plan;
   for (const ListedTerm& listed : terms) {
-    if (plan.leftOutPoints + listed.Points() < seed.score) {
+    if (plan.leftOutPoints + listed.Points() + kSlack < seed.score) {
       plan.leftOut.push_back(listed);
       plan.leftOutPoints += listed.Points();
     } else {
@@ -420,9 +435,10 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
     }
   }
   ListPlan& chosen = plan.lines < users.lines ? plan : users;
-  // The shortest lists first: raising the points by them costs least.
-  std::sort(chosen.leftOut.begin(), chosen.leftOut.end(),
-            [](const ListedTerm& a, const ListedTerm& b) { return a.lines < b.lines; });
+  // The terms whose lists cost least for their points are looked up first.
+  std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), [](const ListedTerm& a, const ListedTerm& b) {
+    return a.lines * b.Points() < b.lines * a.Points();
+  });
   chosen.floor = seed.score;
   chosen.last = last;
   return std::move(chosen);
@@ -449,7 +465,7 @@ Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks&
   if (covered > 0) {
     const ListPlan plan = PlanLists(index, masks, *postings, covered);
     if (plan.lines * shares.listShare < lines) {
-      const std::size_t parts = PartsFor(plan.lines * kSweptPerListed, shares.linesPerPart, shares.cores);
+      const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart * kListedPerSwept, shares.cores);
       best = ListedBest(index, masks, *postings, plan, covered, parts);
       swept = covered + 1;
     }

@@ -10,8 +10,8 @@
 // How the work of one choice is shared among the cores.
 struct ScoringShares {
   std::size_t cores = 1;
-  // A sweep over more lines than this is shared among the cores, and so is the scoring of more
-  // than an eighth as many lines from the lists.
+  // A sweep over more lines than this is shared among the cores, and so is the scoring from
+  // lists that hold more than four times as many lines.
   Count linesPerPart = 1 << 17;
   // Lines are scored from the lists when these hold fewer than lines / listShare lines together;
   // 0 scores from the lists whatever their length.
