@@ -20,8 +20,6 @@ constexpr std::size_t kUser = 0, kLast = 1, kPrior = 2;
 
 // Points per entry found, by list.
 constexpr int kPoints[EntryMasks::kLists] = {3, 2, 1};
-// Sweeping a line costs about as much as marking this many lines from the lists.
-constexpr Count kListedPerSwept = 4;
 // The lines whose points are added up at a time: their table stays in a core's own cache.
 constexpr Count kBlockLines = 1 << 16;
 // How many candidates ahead of its scoring a line's words are asked for.
@@ -465,7 +463,7 @@ Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks&
   if (covered > 0) {
     const ListPlan plan = PlanLists(index, masks, *postings, covered);
     if (plan.lines * shares.listShare < lines) {
-      const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart * kListedPerSwept, shares.cores);
+      const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
       best = ListedBest(index, masks, *postings, plan, covered, parts);
       swept = covered + 1;
     }

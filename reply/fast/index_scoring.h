@@ -11,7 +11,7 @@
 struct ScoringShares {
   std::size_t cores = 1;
   // A sweep over more lines than this is shared among the cores, and so is the scoring from
-  // lists that hold more than four times as many lines.
+  // lists that hold more lines together.
   Count linesPerPart = 1 << 17;
   // Lines are scored from the lists when these hold fewer than lines / listShare lines together;
   // 0 scores from the lists whatever their length.
