@@ -275,15 +275,15 @@ class Sweep {
   int ScoreAt(Count k) const {
     if (index_.IsBreak(k + 1)) return 0;
     Bits found;
-    Collect(k, found);
+    Collect<true>(k, found);
     int score = 3 * Counted(found, kUser);
     if (score == 0) return 0;
     if (k > 1 && masks_.ListCanMatch(kLast)) {
-      Collect(k - 1, found);
+      Collect<true>(k - 1, found);
       score += 2 * Counted(found, kLast);
     }
     if (k > 2 && masks_.ListCanMatch(kPrior)) {
-      Collect(k - 2, found);
+      Collect<true>(k - 2, found);
       score += Counted(found, kPrior);
     }
     return score;
@@ -298,11 +298,14 @@ class Sweep {
   // The bits of lines k, k - 1 and k - 2 take turns in three slots; lines before 1 find nothing.
   Bits& Found(Count k) { return found_[static_cast<std::size_t>(k + 3) % 3]; }
 
+  // Lines scored apart look the words up in the small table of carriers first, as most carry no
+  // entry's bit; the sweep meets the bits of neighbouring lines' words in the cache anyway.
+  template <bool kLookUpCarriers = false>
   void Collect(Count k, Bits& found) const {
     Bits acc = Copied(nullptr);
     const std::uint64_t* allBits = masks_.Bits();
     for (const WordId* id = index_.WordsBegin(k); id != index_.WordsEnd(k); ++id) {
-      if (!masks_.Carries(*id)) continue;
+      if (kLookUpCarriers && !masks_.Carries(*id)) continue;
       const std::uint64_t* bits = allBits + *id * Groups();
       for (std::size_t g = 0; g < Groups(); ++g) acc[g] |= bits[g];
     }
