@@ -179,7 +179,8 @@ SetResult RunSet(FastReply& fast, ReferenceReply& reference, const QuerySet& set
     const std::clock_t processorStart = std::clock();
     const ReplyChoice chosen = fast.ChooseReply(query);
     result.fast.seconds.push_back(SecondsSince(start));
-    result.fastProcessor.seconds.push_back(static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC);
+    const std::clock_t processorTicks = std::clock() - processorStart;
+    result.fastProcessor.seconds.push_back(static_cast<double>(processorTicks) / CLOCKS_PER_SEC);
     if (q < options.referenceQueries) {
       start = Clock::now();
       const ReplyChoice expected = reference.ChooseReply(query);
@@ -236,16 +237,16 @@ int main(int argc, char** argv) {
 
   std::cout << "memory " << options.lines << " lines, " << fileBytes / 1000000.0 << " MB; first answer after "
             << Milliseconds(firstAnswer) << " ms (index built beside)\n";
-  std::cout << "set         fast median/worst ms   reference median/worst ms   ratio median/worst   grep -c -F ms   identical"
-               "   fast CPU median ms\n";
+  std::cout << "set         fast median/worst ms   reference median/worst ms   ratio median/worst"
+               "   grep -c -F ms   identical   fast CPU median ms\n";
   std::ofstream out(results, std::ios::app);
   if (!out) {
     std::cerr << "mellork_reply_bench: cannot write " << results << "\n";
     return 1;
   }
   for (const QuerySet& set : sets) {
-    const bool named = std::find(options.sets.begin(), options.sets.end(), set.name) != options.sets.end();
-    if (!options.sets.empty() && !named) continue;
+    const List<Text>& named = options.sets;
+    if (!named.empty() && std::find(named.begin(), named.end(), set.name) == named.end()) continue;
     const SetResult r = RunSet(fast, reference, set, options);
     const double ratio = r.reference.Median() / r.fast.Median();
     const double worstRatio = r.reference.Worst() / r.fast.Worst();

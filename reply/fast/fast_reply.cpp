@@ -122,7 +122,8 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
   const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm, &query.priorReplyNorm};
   if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return false;
   const ScoringShares shares{ParallelParts(), options_.linesPerPart, options_.listShare};
-  choice.lineNo = BestCandidate(cache_->Index(), cache_->LineCount(), masks_, shares, &cache_->Postings());
+  choice.lineNo =
+      BestCandidate(cache_->Index(), cache_->LineCount(), masks_, shares, &cache_->Postings());
   if (choice.lineNo == 0) return true;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
   if (error != RunError::None) StopWithError(error);

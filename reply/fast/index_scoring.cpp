@@ -50,6 +50,11 @@ struct ListedTerm {
   int Points() const { return kPoints[term->list] * term->repeats; }
 };
 
+bool FewerLines(const ListedTerm& a, const ListedTerm& b) { return a.lines < b.lines; }
+bool FewerLinesPerPoint(const ListedTerm& a, const ListedTerm& b) {
+  return a.lines * b.Points() < b.lines * a.Points();
+}
+
 // The terms whose lists mark the lines to score, and the lines these hold together; the others,
 // which only raise the points of lines marked, and what these can add together; a score that the
 // answer reaches; and the last line the lists are read to.
@@ -77,8 +82,8 @@ struct Cursor {
 };
 
 // The cursors of the terms' words, each at its first line that counts for the line first or later.
-List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings, const List<ListedTerm>& terms,
-                         Count first) {
+List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings,
+                         const List<ListedTerm>& terms, Count first) {
   List<Cursor> cursors;
   for (const ListedTerm& listed : terms) {
     const Count shift = listed.term->list;
@@ -86,7 +91,8 @@ List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings, 
       const std::uint32_t* at = postings.Begin(*id);
       if (first - shift > 1) at = std::lower_bound(at, postings.End(*id), first - shift);
       if (at != postings.End(*id)) {
-        cursors.push_back(Cursor{at, postings.End(*id), shift, static_cast<std::uint32_t>(listed.Points())});
+        const auto points = static_cast<std::uint32_t>(listed.Points());
+        cursors.push_back(Cursor{at, postings.End(*id), shift, points});
       }
     }
   }
@@ -115,7 +121,8 @@ class BlockPoints {
       for (std::uint64_t bits = marked_[word]; bits != 0; bits &= bits - 1) {
         const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
         if (points_[at] >= least) {
-          candidates.push_back(Candidate{block + static_cast<Count>(at), static_cast<int>(points_[at]) + bound});
+          const int most = static_cast<int>(points_[at]) + bound;
+          candidates.push_back(Candidate{block + static_cast<Count>(at), most});
         }
         points_[at] = 0;
       }
@@ -374,16 +381,16 @@ Best SweptBest(const MemoryIndex& index, const EntryMasks& masks, Count first, C
 
 // The first lines up to last on the lists of the words of the shortest user's terms, at most
 // kSeedLines of each of kSeedTerms terms.
-List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings, List<ListedTerm> users,
-                          Count last) {
-  std::sort(users.begin(), users.end(), [](const ListedTerm& a, const ListedTerm& b) { return a.lines < b.lines; });
+List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
+                          List<ListedTerm> users, Count last) {
+  std::sort(users.begin(), users.end(), FewerLines);
   if (users.size() > kSeedTerms) users.resize(kSeedTerms);
   List<Candidate> lines;
   for (const ListedTerm& listed : users) {
     const std::size_t most = lines.size() + kSeedLines;
     for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
-      for (const std::uint32_t* line = postings.Begin(*id); line != postings.End(*id) && *line <= last; ++line) {
-        if (lines.size() == most) break;
+      const std::uint32_t* line = postings.Begin(*id);
+      for (; line != postings.End(*id) && *line <= last && lines.size() < most; ++line) {
         lines.push_back(Candidate{static_cast<Count>(*line), std::numeric_limits<int>::max()});
       }
     }
@@ -420,11 +427,11 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
   }
   if (users.marking.empty()) return users;
   Best seed;
-  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(SeedLines(masks, postings, users.marking, last), 0, seed); });
+  const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, last);
+  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(seedLines, 0, seed); });
   // Left out first, the terms whose lists hold the most lines for their points.
-  std::sort(terms.begin(), terms.end(), [](const ListedTerm& a, const ListedTerm& b) {
-    return a.lines * b.Points() > b.lines * a.Points();
-  });
+  std::sort(terms.begin(), terms.end(),
+            [](const ListedTerm& a, const ListedTerm& b) { return FewerLinesPerPoint(b, a); });
   ListPlan plan;
   for (const ListedTerm& listed : terms) {
     if (plan.leftOutPoints + listed.Points() + kSlack < seed.score) {
@@ -437,9 +444,7 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
   }
   ListPlan& chosen = plan.lines < users.lines ? plan : users;
   // The terms whose lists cost least for their points are looked up first.
-  std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), [](const ListedTerm& a, const ListedTerm& b) {
-    return a.lines * b.Points() < b.lines * a.Points();
-  });
+  std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), FewerLinesPerPoint);
   chosen.floor = seed.score;
   chosen.last = last;
   return std::move(chosen);
@@ -448,7 +453,8 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
 Best ListedBest(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
                 const ListPlan& plan, Count last, std::size_t parts) {
   return InParts(1, last, parts, [&](Count from, Count to) {
-    return WithSweep(index, masks, [&](auto&& sweep) { return sweep.OnLists(postings, plan, from, to); });
+    return WithSweep(index, masks,
+                     [&](auto&& sweep) { return sweep.OnLists(postings, plan, from, to); });
   });
 }
 
