@@ -26,7 +26,7 @@ constexpr Count kBlockLines = 1 << 16;
 constexpr std::size_t kFetchAhead = 16;
 // The lines of the shortest lists scored for a floor: any score met is one, and the first lines
 // of the rarest user's entries' lists give one nearly as high as all of theirs.
-constexpr std::size_t kSeedLines = 1024;
+constexpr std::size_t kSeedLines = 256;
 constexpr std::size_t kSeedTerms = 3;
 // Scoring a line from the lists costs about as much as stepping this many lines on a list.
 constexpr Count kRaisesPerScoring = 30;
