@@ -235,8 +235,9 @@ class Sweep {
   // with enough points to beat the best so far and reach the plan's floor. Block by block, the
   // points of the marking terms are added up for each line that a list holds: a line on a list of
   // the last answer's entries for the line after it, one on a list of the answer before's for the
-  // line after that. Then the lines marked are scored in file order, so that a line on several
-  // lists costs no more and the earliest of equal scores wins.
+  // line after that. The terms left out then narrow the lines marked down, and those left are
+  // scored in file order, so that a line on several lists costs no more and the earliest of equal
+  // scores wins.
   Best OnLists(const WordPostings& postings, const ListPlan& plan, Count first, Count last) const {
     List<Cursor> marking = CursorsFrom(masks_, postings, plan.marking, first);
     List<LeftOutTerm> leftOut;
