@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,14 +33,17 @@ struct Options {
   std::size_t grepQueries = 5;
   Text folder;   // beside the program unless named
   Text results;
+  List<Text> sets;  // every set unless named
 };
 
 constexpr char kUsage[] =
     "Usage: mellork_reply_bench [--lines N] [--fast-queries N] [--reference-queries N]\n"
     "                           [--grep-queries N] [--folder DIR] [--results FILE]\n"
+    "                           [--sets NAME,NAME...]\n"
     "Times the fast engine, the reference and grep -c -F on a seeded memory of N lines (100000).\n"
     "The memory is made once in DIR/N (bench-data beside the program); one line per query set\n"
-    "is appended to FILE (results.tsv beside the program).\n";
+    "is appended to FILE (results.tsv beside the program). --sets runs only the sets named\n"
+    "(typical, common, two-letter, lacking).\n";
 
 [[noreturn]] void FailUsage(const Text& message) {
   std::cerr << "mellork_reply_bench: " << message << "\n" << kUsage;
@@ -83,6 +87,9 @@ Options ParseOptions(int argc, char** argv) {
       options.folder = value;
     } else if (name == "--results") {
       options.results = value;
+    } else if (name == "--sets") {
+      std::istringstream names(value);
+      for (Text set; std::getline(names, set, ',');) options.sets.push_back(set);
     } else {
       FailUsage("unknown option: " + name);
     }
@@ -145,7 +152,7 @@ struct Timings {
 // The exchanges of one set as the dialogue loop runs them: each answer becomes the last answer of
 // the next exchange. The file is left as it is, so that every exchange sees the same memory.
 struct SetResult {
-  Timings fast, reference, grep;
+  Timings fast, fastProcessor, reference, grep;
   std::size_t compared = 0;
   std::size_t differing = 0;
 };
@@ -169,8 +176,11 @@ SetResult RunSet(FastReply& fast, ReferenceReply& reference, const QuerySet& set
     const Text normInput = NormalizeText(set.lines[q]);
     const ReplyQuery query{normInput, lastReplyNorm, priorReplyNorm};
     Clock::time_point start = Clock::now();
+    const std::clock_t processorStart = std::clock();
     const ReplyChoice chosen = fast.ChooseReply(query);
     result.fast.seconds.push_back(SecondsSince(start));
+    const std::clock_t processorTicks = std::clock() - processorStart;
+    result.fastProcessor.seconds.push_back(static_cast<double>(processorTicks) / CLOCKS_PER_SEC);
     if (q < options.referenceQueries) {
       start = Clock::now();
       const ReplyChoice expected = reference.ChooseReply(query);
@@ -227,24 +237,28 @@ int main(int argc, char** argv) {
 
   std::cout << "memory " << options.lines << " lines, " << fileBytes / 1000000.0 << " MB; first answer after "
             << Milliseconds(firstAnswer) << " ms (index built beside)\n";
-  std::cout << "set         fast median/worst ms   reference median/worst ms   ratio median/worst   grep -c -F ms   identical\n";
+  std::cout << "set         fast median/worst ms   reference median/worst ms   ratio median/worst"
+               "   grep -c -F ms   identical   fast CPU median ms\n";
   std::ofstream out(results, std::ios::app);
   if (!out) {
     std::cerr << "mellork_reply_bench: cannot write " << results << "\n";
     return 1;
   }
   for (const QuerySet& set : sets) {
+    const List<Text>& named = options.sets;
+    if (!named.empty() && std::find(named.begin(), named.end(), set.name) == named.end()) continue;
     const SetResult r = RunSet(fast, reference, set, options);
     const double ratio = r.reference.Median() / r.fast.Median();
     const double worstRatio = r.reference.Worst() / r.fast.Worst();
     std::cout << set.name << "\t" << Milliseconds(r.fast.Median()) << " / " << Milliseconds(r.fast.Worst()) << "\t"
               << Milliseconds(r.reference.Median()) << " / " << Milliseconds(r.reference.Worst()) << "\t"
               << static_cast<long>(ratio) << "x / " << static_cast<long>(worstRatio) << "x\t"
-              << Milliseconds(r.grep.Median()) << "\t" << r.compared - r.differing << "/" << r.compared << "\n";
+              << Milliseconds(r.grep.Median()) << "\t" << r.compared - r.differing << "/" << r.compared << "\t"
+              << Milliseconds(r.fastProcessor.Median()) << "\n";
     out << options.lines << "\t" << set.name << "\t" << r.fast.Median() << "\t" << r.fast.Worst() << "\t"
         << r.reference.Median() << "\t" << r.reference.Worst() << "\t" << r.grep.Median() << "\t" << r.compared
         << "\t" << r.differing << "\t" << firstAnswer << "\t" << PeakResidentBytes() << "\t" << fast.IndexBytes()
-        << "\t" << fileBytes << "\n";
+        << "\t" << fileBytes << "\t" << r.fastProcessor.Median() << "\n";
   }
   std::cout << "peak resident memory " << PeakResidentBytes() / 1000000 << " MB; index " << fast.IndexBytes() / 1000000
             << " MB for a file of " << fileBytes / 1000000 << " MB\n";

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "runtime/platform.h"
 #include "runtime/spare_memory.h"
 #include "runtime/text.h"
 
@@ -13,8 +14,11 @@ namespace {
 constexpr std::size_t kMostParts = 16;
 }
 
+// The cores the process may use, not all the machine has: held to two, a part per core of the
+// machine would only take turns on them.
 std::size_t ParallelParts() {
-  const std::size_t cores = std::thread::hardware_concurrency();
+  const std::size_t usable = platform::UsableCores();
+  const std::size_t cores = usable != 0 ? usable : std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores < kMostParts ? cores : kMostParts;
 }
 

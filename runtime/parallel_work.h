@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-// How many parts are worth making: the cores this machine has, at least 1.
+// How many parts are worth making: the cores this process may run on, at least 1.
 std::size_t ParallelParts();
 // Runs work(0) to work(parts - 1), each on a thread of its own but the first, which runs on the
 // calling thread, and returns when all have returned. Parts for which no thread can be had run on

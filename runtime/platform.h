@@ -2,6 +2,7 @@
 // CMake. Nothing above runtime/ calls it; the runtime start installs what it provides.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/clock.h"
@@ -24,5 +25,8 @@ void Exit(int status);
 // How much working memory the machine can still give the program, so that a cache that would not
 // fit is never built; the hosted platforms only.
 std::uint64_t AvailableMemoryBytes();
+// How many cores the program may run on, as its affinity allows (taskset, a container's cpuset);
+// 0 when the platform cannot tell. The hosted platforms only.
+std::size_t UsableCores();
 
 }  // namespace platform

@@ -3,14 +3,19 @@
 // which the index keeps only where it stands between two other words; an empty entry nowhere.
 #include "reply/fast/entry_masks.h"
 
+#include <unordered_map>
+
 #include "reply/word_list.h"
 
 void EntryMasks::Clear() {
   for (const WordId id : marked_) {
     for (std::size_t g = 0; g < groups_; ++g) bits_[id * groups_ + g] = 0;
+    carriers_[id / 64] = 0;
   }
   marked_.clear();
   for (bool& canMatch : canMatch_) canMatch = false;
+  terms_.clear();
+  termWords_.clear();
 }
 
 bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit) {
@@ -24,23 +29,31 @@ bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[
   const std::size_t groups = (entries + 63) / 64;
   if (vocabulary.End() * groups * sizeof(std::uint64_t) > byteLimit) return false;
   if (groups != groups_ || bits_.size() < vocabulary.End() * groups) bits_.assign(vocabulary.End() * groups, 0);
+  if (carriers_.size() * 64 < vocabulary.End()) carriers_.assign(vocabulary.End() / 64 + 1, 0);
   groups_ = groups;
   listBits_.assign(kLists * groups_, 0);
   std::size_t entry = 0;
   for (int l = 0; l < kLists; ++l) {
+    std::unordered_map<Text, std::size_t> termOf;
     for (Count w = 0; w < lists[l].WordCount(); ++w, ++entry) {
       const std::size_t group = entry / 64;
       const std::uint64_t bit = std::uint64_t{1} << (entry % 64);
       listBits_[static_cast<std::size_t>(l) * groups_ + group] |= bit;
+      const Text& word = lists[l].Word(w);
+      const auto [term, isNew] = termOf.try_emplace(word, terms_.size());
+      if (isNew) terms_.push_back(Term{l, 0, termWords_.size(), termWords_.size()});
+      ++terms_[term->second].repeats;
       const auto mark = [&](WordId id) {
         std::uint64_t& bits = bits_[id * groups_ + group];
         if (bits == 0) marked_.push_back(id);
+        carriers_[id / 64] |= std::uint64_t{1} << (id % 64);
         bits |= bit;
         canMatch_[l] = true;
+        if (isNew) termWords_.push_back(id);
       };
-      const Text& word = lists[l].Word(w);
       if (word.size() == 1) mark(ByteAt(word, 0));
       vocabulary.ForEachWordContaining(word, mark);
+      if (isNew) terms_.back().wordsEnd = termWords_.size();
     }
   }
   return true;

@@ -12,6 +12,14 @@ class EntryMasks {
  public:
   static constexpr int kLists = 3;
 
+  // One distinct entry of a list: how many times the list holds it, and the words that carry it.
+  struct Term {
+    int list = 0;
+    int repeats = 0;
+    std::size_t wordsBegin = 0;
+    std::size_t wordsEnd = 0;
+  };
+
   // The word lists of the texts, in the order of the scoring passes. False when the bits would
   // need more than byteLimit bytes; then nothing is set.
   bool Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit);
@@ -26,6 +34,13 @@ class EntryMasks {
   bool ListCanMatch(int list) const { return canMatch_[list]; }
   // The words that carry any entry's bit.
   const List<WordId>& Marked() const { return marked_; }
+  // Whether the word carries any entry's bit: one bit a word, so that the scoring of a line seldom
+  // reaches into the larger table of Bits().
+  bool Carries(WordId id) const { return carriers_[id / 64] >> (id % 64) & 1; }
+  // The distinct entries of the three lists, list after list.
+  const List<Term>& Terms() const { return terms_; }
+  const WordId* WordsBegin(const Term& term) const { return termWords_.data() + term.wordsBegin; }
+  const WordId* WordsEnd(const Term& term) const { return termWords_.data() + term.wordsEnd; }
 
  private:
   void Clear();
@@ -33,6 +48,9 @@ class EntryMasks {
   std::size_t groups_ = 1;
   List<std::uint64_t> bits_;
   List<WordId> marked_;  // the words with bits set, to clear them for the next exchange
+  List<std::uint64_t> carriers_;
   List<std::uint64_t> listBits_;
   bool canMatch_[kLists] = {};
+  List<Term> terms_;
+  List<WordId> termWords_;
 };

@@ -121,11 +121,9 @@ bool FastReply::CacheUpToDate() {
 bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
   const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm, &query.priorReplyNorm};
   if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return false;
-  const Count lineCount = cache_->LineCount();
-  const std::size_t parts = 1 + static_cast<std::size_t>(lineCount / options_.linesPerPart);
-  const std::size_t cores = ParallelParts();
-  choice.lineNo = BestCandidate(cache_->Index(), lineCount, masks_, parts < cores ? parts : cores,
-                                &cache_->Postings(), options_.listShare);
+  const ScoringShares shares{ParallelParts(), options_.linesPerPart, options_.listShare};
+  choice.lineNo =
+      BestCandidate(cache_->Index(), cache_->LineCount(), masks_, shares, &cache_->Postings());
   if (cache_->MappingLost()) return false;
   if (choice.lineNo == 0) return true;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);

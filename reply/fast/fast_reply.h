@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "reply/fast/entry_masks.h"
+#include "reply/fast/index_scoring.h"
 #include "reply/fast/memory_cache.h"
 #include "memory/memory_file.h"
 #include "reply/reference_reply.h"
@@ -18,11 +19,12 @@
 struct FastReplyOptions {
   std::uint64_t byteLimit = 0;  // the most that the index may take
   bool indexBeside = true;      // index on a thread of its own; false indexes at once
-  Count linesPerPart = 1 << 17; // a sweep over more lines is shared among the cores
+  // Work over more lines is shared among the cores (see ScoringShares).
+  Count linesPerPart = ScoringShares().linesPerPart;
   // Lines are scored from the lists of lines by word when these hold fewer lines together than
   // the memory's lines over this share: marking a line on a list costs less than sweeping one, but
   // every line of the lists is marked. 0 scores from the lists whatever their length.
-  Count listShare = 2;
+  Count listShare = ScoringShares().listShare;
   // The index kept in the user's cache folder for the next run; the program's own engine only.
   bool keepIndex = false;
 };

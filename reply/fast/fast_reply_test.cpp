@@ -165,6 +165,21 @@ TEST(FastReply, TheBreakKeyStopsTheChoiceOfAnAnswer) {
   EXPECT_NE(runtime.console.screen.find("*Break*"), Text::npos);
 }
 
+// The lists skip the lines that cannot reach a score already met elsewhere; the first line of that
+// score, which holds only words on long lists, is still the answer.
+TEST(FastReply, ScoringFromTheListsKeepsAnEarlierLineOfTheScoreMet) {
+  TestRuntime runtime;
+  Text& memory = MemoryFile(runtime);
+  memory = "hello there\r\ncat dog\r\nanswer one\r\n";
+  for (int line = 0; line < 300; ++line) memory += (line % 2 == 0 ? "a cat\r\n" : "a dog\r\n");
+  memory += "zebra cat\r\nanswer two\r\nbye\r\n";
+  Dialogue dialogue(memory, FastReplyOptions{kAmpleBytes, false, 1 << 17, 0});
+  dialogue.Exchange("quick brown fox");  // answered before the lists are made
+  dialogue.Exchange("zebra cat dog");
+  EXPECT_NE(memory.find("zebra cat dog\r\nanswer one\r\n"), Text::npos);
+  dialogue.AnswersCameFrom(false);
+}
+
 // A memory of dialogue runs over a vocabulary of a thousand words, in sizes that follow Zipf's law.
 Text LargeMemory(Randomness& random, std::size_t lines, List<Text>& vocabulary) {
   for (std::size_t w = 0; w < 1000; ++w) {

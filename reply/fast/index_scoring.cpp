@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <type_traits>
 
 #include "runtime/parallel_work.h"
@@ -17,9 +18,188 @@ namespace {
 constexpr Count kLinesBetweenBreakChecks = 1 << 16;
 constexpr std::size_t kUser = 0, kLast = 1, kPrior = 2;
 
+// Points per entry found, by list.
+constexpr int kPoints[EntryMasks::kLists] = {3, 2, 1};
+// The lines whose points are added up at a time: their table stays in a core's own cache.
+constexpr Count kBlockLines = 1 << 16;
+// How many candidates ahead of its scoring a line's words are asked for.
+constexpr std::size_t kFetchAhead = 16;
+// The lines of the shortest lists scored for a floor: any score met is one, and the first lines
+// of the rarest user's entries' lists give one nearly as high as all of theirs.
+constexpr std::size_t kSeedLines = 256;
+constexpr std::size_t kSeedTerms = 3;
+// Scoring a line from the lists costs about as much as stepping this many lines on a list.
+constexpr Count kRaisesPerScoring = 30;
+// The points the terms left out leave the floor beyond the one they must: a line then needs more
+// than a single point from the marking terms to be a candidate, so fewer lines are looked up.
+constexpr int kSlack = 2;
+// What searching a list for one line costs, in steps along it.
+constexpr Count kStepsPerSearch = 8;
+
+using Term = EntryMasks::Term;
+
 struct Best {
   Count candidate = 0;
   int score = 0;
+};
+
+// A term and the lines its words' lists hold together, a line with two of its words twice.
+struct ListedTerm {
+  const Term* term = nullptr;
+  Count lines = 0;
+  int Points() const { return kPoints[term->list] * term->repeats; }
+};
+
+bool FewerLines(const ListedTerm& a, const ListedTerm& b) { return a.lines < b.lines; }
+bool FewerLinesPerPoint(const ListedTerm& a, const ListedTerm& b) {
+  return a.lines * b.Points() < b.lines * a.Points();
+}
+
+// The terms whose lists mark the lines to score, and the lines these hold together; the others,
+// which only raise the points of lines marked, and what these can add together; a score that the
+// answer reaches; and the last line the lists are read to.
+struct ListPlan {
+  List<ListedTerm> marking;
+  Count lines = 0;
+  List<ListedTerm> leftOut;
+  int leftOutPoints = 0;
+  int floor = 0;
+  Count last = 0;
+};
+
+// A line candidate k + 1 from the lists, with the most it can score.
+struct Candidate {
+  Count line = 0;
+  int bound = 0;
+};
+
+// Where a list of a term's word stands, and for which line its next line counts.
+struct Cursor {
+  const std::uint32_t* at = nullptr;
+  const std::uint32_t* end = nullptr;
+  Count shift = 0;
+  std::uint32_t points = 0;
+};
+
+// The cursors of the terms' words, each at its first line that counts for the line first or later.
+List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings,
+                         const List<ListedTerm>& terms, Count first) {
+  List<Cursor> cursors;
+  for (const ListedTerm& listed : terms) {
+    const Count shift = listed.term->list;
+    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
+      const std::uint32_t* at = postings.Begin(*id);
+      if (first - shift > 1) at = std::lower_bound(at, postings.End(*id), first - shift);
+      if (at != postings.End(*id)) {
+        const auto points = static_cast<std::uint32_t>(listed.Points());
+        cursors.push_back(Cursor{at, postings.End(*id), shift, points});
+      }
+    }
+  }
+  return cursors;
+}
+
+// The points that the terms' lists give the lines of one block at a time, and which lines they
+// marked.
+class BlockPoints {
+ public:
+  explicit BlockPoints(std::size_t span) : points_(span, 0), marked_(span / 64 + 1, 0) {}
+
+  // Adds the points of the cursor's lines from block to end, marking them.
+  void Mark(Cursor& cursor, Count block, Count end) {
+    for (; cursor.at != cursor.end && *cursor.at + cursor.shift <= end; ++cursor.at) {
+      const auto at = static_cast<std::size_t>(*cursor.at + cursor.shift - block);
+      points_[at] += cursor.points;
+      marked_[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+  }
+  // The lines marked with at least least points, in file order, each with bound points more; all
+  // marks and points are cleared.
+  void TakeCandidates(Count block, std::uint32_t least, int bound, List<Candidate>& candidates) {
+    candidates.clear();
+    for (std::size_t word = 0; word < marked_.size(); ++word) {
+      for (std::uint64_t bits = marked_[word]; bits != 0; bits &= bits - 1) {
+        const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (points_[at] >= least) {
+          const int most = static_cast<int>(points_[at]) + bound;
+          candidates.push_back(Candidate{block + static_cast<Count>(at), most});
+        }
+        points_[at] = 0;
+      }
+      marked_[word] = 0;
+    }
+  }
+
+ private:
+  List<std::uint32_t> points_;
+  List<std::uint64_t> marked_;
+};
+
+// A term left out of the marking, looked up for the candidates only: those whose line it is not
+// found for lose its points from their bound. Its words' lines are merged with the candidates,
+// or each candidate is searched for in them, whichever costs less; where both cost more than
+// scoring the candidates, the term is not looked up.
+class LeftOutTerm {
+ public:
+  LeftOutTerm(const ListedTerm& listed, List<Cursor> cursors)
+      : listed_(listed), cursors_(std::move(cursors)) {}
+
+  // Looks the term up for the candidates of the lines from block to end, and keeps those whose
+  // bound still reaches need.
+  void Narrow(List<Candidate>& candidates, Count block, Count end, Count last, int need) {
+    const auto count = static_cast<Count>(candidates.size());
+    const auto words = static_cast<Count>(cursors_.size());
+    const Count merging = listed_.lines * (end - block + 1) / last + count * words;
+    const Count searching = count * words * kStepsPerSearch;
+    if (std::min(merging, searching) >= count * kRaisesPerScoring) return;
+    found_.assign(candidates.size(), 0);
+    for (Cursor& cursor : cursors_) {
+      if (searching < merging) {
+        Search(cursor, candidates);
+      } else {
+        Merge(cursor, candidates, block, end);
+      }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (found_[i] == 0) candidates[i].bound -= listed_.Points();
+      if (candidates[i].bound >= need) candidates[kept++] = candidates[i];
+    }
+    candidates.resize(kept);
+  }
+
+ private:
+  void Merge(Cursor& cursor, const List<Candidate>& candidates, Count block, Count end) {
+    cursor.at = std::lower_bound(cursor.at, cursor.end, block - cursor.shift);
+    std::size_t i = 0;
+    for (; cursor.at != cursor.end && *cursor.at + cursor.shift <= end; ++cursor.at) {
+      const Count line = *cursor.at + cursor.shift;
+      while (i < candidates.size() && candidates[i].line < line) ++i;
+      if (i == candidates.size()) break;
+      if (candidates[i].line == line) found_[i] = 1;
+    }
+  }
+  // Steps ahead by doubling strides, then halves the last stride.
+  void Search(Cursor& cursor, const List<Candidate>& candidates) {
+    for (std::size_t i = 0; i < candidates.size() && cursor.at != cursor.end; ++i) {
+      const Count target = candidates[i].line - cursor.shift;
+      if (*cursor.at < target) {
+        const std::uint32_t* low = cursor.at;
+        std::ptrdiff_t stride = 1;
+        while (cursor.end - low > stride && low[stride] < target) {
+          low += stride;
+          stride *= 2;
+        }
+        const std::uint32_t* high = cursor.end - low > stride ? low + stride : cursor.end;
+        cursor.at = std::lower_bound(low + 1, high, target);
+      }
+      if (cursor.at != cursor.end && *cursor.at == target) found_[i] = 1;
+    }
+  }
+
+  ListedTerm listed_;
+  List<Cursor> cursors_;
+  List<std::uint8_t> found_;
 };
 
 // The entries found in each line, as bits. A template on the group count, so that the usual one
@@ -51,45 +231,67 @@ class Sweep {
     return best;
   }
 
-  // The best of the candidates k + 1 for the lines k from first to last on the lists of the words
-  // that carry a user's entry. The lines are marked first, then scored once each in file order, so
-  // that a line on several lists costs no more and the earliest of equal scores wins.
-  Best OnLists(const WordPostings& postings, Count first, Count last) {
-    List<std::uint64_t> marked(static_cast<std::size_t>(last - first) / 64 + 1, 0);
-    for (const WordId id : masks_.Marked()) {
-      if (!Any(BitsOf(id), kUser)) continue;
-      const std::uint32_t* line = std::lower_bound(postings.Begin(id), postings.End(id), first);
-      for (; line != postings.End(id) && *line <= last; ++line) {
-        const std::size_t at = static_cast<std::size_t>(*line - first);
-        marked[at / 64] |= std::uint64_t{1} << (at % 64);
-      }
+  // The best of the candidates k + 1 for the lines k from first to last that the plan's lists mark
+  // with enough points to beat the best so far and reach the plan's floor. Block by block, the
+  // points of the marking terms are added up for each line that a list holds: a line on a list of
+  // the last answer's entries for the line after it, one on a list of the answer before's for the
+  // line after that. The terms left out then narrow the lines marked down, and those left are
+  // scored in file order, so that a line on several lists costs no more and the earliest of equal
+  // scores wins.
+  Best OnLists(const WordPostings& postings, const ListPlan& plan, Count first, Count last) const {
+    List<Cursor> marking = CursorsFrom(masks_, postings, plan.marking, first);
+    List<LeftOutTerm> leftOut;
+    for (const ListedTerm& listed : plan.leftOut) {
+      // Their cursors are moved on when a block looks them up.
+      leftOut.emplace_back(listed, CursorsFrom(masks_, postings, {listed}, 1));
     }
-    if (BreakRequested()) return Best{};
+    BlockPoints points(static_cast<std::size_t>(std::min(kBlockLines, last - first + 1)));
+    List<Candidate> candidates;
     Best best;
-    for (std::size_t word = 0; word < marked.size(); ++word) {
-      for (std::uint64_t bits = marked[word]; bits != 0; bits &= bits - 1) {
-        const Count k = first + static_cast<Count>(word * 64) + std::countr_zero(bits);
-        const int score = ScoreAt(k);
-        if (score > best.score) best = Best{k + 1, score};
+    for (Count block = first; block <= last; block += kBlockLines) {
+      const Count end = std::min(last, block + kBlockLines - 1);
+      for (Cursor& cursor : marking) points.Mark(cursor, block, end);
+      const int need = std::max(plan.floor, best.score + 1);
+      const int least = std::max(1, need - plan.leftOutPoints);
+      points.TakeCandidates(block, static_cast<std::uint32_t>(least), plan.leftOutPoints, candidates);
+      for (LeftOutTerm& term : leftOut) {
+        if (candidates.empty()) break;
+        term.Narrow(candidates, block, end, plan.last, need);
       }
+      ScoreEach(candidates, plan.floor, best);
+      if (BreakRequested()) return Best{};
     }
     return best;
   }
 
+  // Scores the candidates in their order, each only while it can still beat the best so far and
+  // reach the floor. The tables that a line's words are found by are asked for some candidates
+  // ahead, so that the scoring seldom waits for memory.
+  void ScoreEach(const List<Candidate>& candidates, int floor, Best& best) const {
+    const std::size_t count = candidates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kFetchAhead < count) index_.FetchPlaceSoon(candidates[i + kFetchAhead].line);
+      if (i + kFetchAhead / 2 < count) index_.FetchWordsSoon(candidates[i + kFetchAhead / 2].line);
+      const Candidate& candidate = candidates[i];
+      if (candidate.bound < floor || candidate.bound <= best.score) continue;
+      const int score = ScoreAt(candidate.line);
+      if (score > best.score) best = Best{candidate.line + 1, score};
+    }
+  }
+
  private:
-  Bits BitsOf(WordId id) const { return Copied(masks_.Bits() + id * Groups()); }
   int ScoreAt(Count k) const {
     if (index_.IsBreak(k + 1)) return 0;
     Bits found;
-    Collect(k, found);
+    Collect<true>(k, found);
     int score = 3 * Counted(found, kUser);
     if (score == 0) return 0;
     if (k > 1 && masks_.ListCanMatch(kLast)) {
-      Collect(k - 1, found);
+      Collect<true>(k - 1, found);
       score += 2 * Counted(found, kLast);
     }
     if (k > 2 && masks_.ListCanMatch(kPrior)) {
-      Collect(k - 2, found);
+      Collect<true>(k - 2, found);
       score += Counted(found, kPrior);
     }
     return score;
@@ -104,10 +306,14 @@ class Sweep {
   // The bits of lines k, k - 1 and k - 2 take turns in three slots; lines before 1 find nothing.
   Bits& Found(Count k) { return found_[static_cast<std::size_t>(k + 3) % 3]; }
 
+  // Lines scored apart look the words up in the small table of carriers first, as most carry no
+  // entry's bit; the sweep meets the bits of neighbouring lines' words in the cache anyway.
+  template <bool kLookUpCarriers = false>
   void Collect(Count k, Bits& found) const {
     Bits acc = Copied(nullptr);
     const std::uint64_t* allBits = masks_.Bits();
     for (const WordId* id = index_.WordsBegin(k); id != index_.WordsEnd(k); ++id) {
+      if (kLookUpCarriers && !masks_.Carries(*id)) continue;
       const std::uint64_t* bits = allBits + *id * Groups();
       for (std::size_t g = 0; g < Groups(); ++g) acc[g] |= bits[g];
     }
@@ -133,15 +339,19 @@ class Sweep {
   Bits found_[3];
 };
 
-template <std::size_t kGroups>
-Best BestOver(const MemoryIndex& index, const EntryMasks& masks, Count first, Count last) {
-  return Sweep<kGroups>(index, masks).Over(first, last);
+// Runs work with the sweep made for the masks' count of groups.
+template <class Work>
+auto WithSweep(const MemoryIndex& index, const EntryMasks& masks, Work work) {
+  switch (masks.Groups()) {
+    case 1: return work(Sweep<1>(index, masks));
+    case 2: return work(Sweep<2>(index, masks));
+    default: return work(Sweep<0>(index, masks));
+  }
 }
 
-template <std::size_t kGroups>
-Best BestOnLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
-                 Count first, Count last) {
-  return Sweep<kGroups>(index, masks).OnLists(postings, first, last);
+std::size_t PartsFor(Count work, Count perPart, std::size_t cores) {
+  const auto parts = static_cast<std::size_t>(1 + work / perPart);
+  return parts < cores ? parts : cores;
 }
 
 // The parts take neighbouring stretches of the lines from first to last, each its best by the
@@ -166,34 +376,86 @@ Best InParts(Count first, Count last, std::size_t parts, Scoring scoring) {
 Best SweptBest(const MemoryIndex& index, const EntryMasks& masks, Count first, Count last,
                std::size_t parts) {
   return InParts(first, last, parts, [&](Count from, Count to) {
-    switch (masks.Groups()) {
-      case 1: return BestOver<1>(index, masks, from, to);
-      case 2: return BestOver<2>(index, masks, from, to);
-      default: return BestOver<0>(index, masks, from, to);
-    }
+    return WithSweep(index, masks, [&](auto&& sweep) { return sweep.Over(from, to); });
   });
 }
 
-// How many lines the lists of the words with a user's entry hold together.
-Count LinesOnLists(const EntryMasks& masks, const WordPostings& postings) {
-  Count total = 0;
-  for (const WordId id : masks.Marked()) {
-    const std::uint64_t* bits = masks.Bits() + id * masks.Groups();
-    bool user = false;
-    for (std::size_t g = 0; g < masks.Groups(); ++g) user = user || (bits[g] & masks.ListBits(kUser)[g]);
-    if (user) total += postings.End(id) - postings.Begin(id);
+// The first lines up to last on the lists of the words of the shortest user's terms, at most
+// kSeedLines of each of kSeedTerms terms.
+List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
+                          List<ListedTerm> users, Count last) {
+  std::sort(users.begin(), users.end(), FewerLines);
+  if (users.size() > kSeedTerms) users.resize(kSeedTerms);
+  List<Candidate> lines;
+  for (const ListedTerm& listed : users) {
+    const std::size_t most = lines.size() + kSeedLines;
+    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
+      const std::uint32_t* line = postings.Begin(*id);
+      for (; line != postings.End(*id) && *line <= last && lines.size() < most; ++line) {
+        lines.push_back(Candidate{static_cast<Count>(*line), std::numeric_limits<int>::max()});
+      }
+    }
   }
-  return total;
+  return lines;
+}
+
+// A line that holds no user's entry scores nothing, so the lists of the user's entries mark every
+// line that can score. Often fewer lines need be marked, once a score that the answer reaches is
+// known (the floor, the best of the first lines on the shortest of those lists): the terms with
+// the longest lists for their points are left out while these stay below the floor (by kSlack).
+// A line that holds none of the other terms then scores less than the floor, so it is not the
+// answer, not even as an earlier line of equal score. Either way, a marked line is scored only
+// when its marking terms' points and those left out can reach the floor.
+ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
+                   Count last) {
+  List<ListedTerm> terms;
+  ListPlan users;
+  users.last = last;
+  for (const Term& term : masks.Terms()) {
+    ListedTerm listed{&term, 0};
+    for (const WordId* id = masks.WordsBegin(term); id != masks.WordsEnd(term); ++id) {
+      listed.lines += postings.End(*id) - postings.Begin(*id);
+    }
+    if (listed.lines == 0) continue;
+    terms.push_back(listed);
+    if (term.list != kUser) {
+      users.leftOut.push_back(listed);
+      users.leftOutPoints += listed.Points();
+      continue;
+    }
+    users.marking.push_back(listed);
+    users.lines += listed.lines;
+  }
+  if (users.marking.empty()) return users;
+  Best seed;
+  const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, last);
+  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(seedLines, 0, seed); });
+  // Left out first, the terms whose lists hold the most lines for their points.
+  std::sort(terms.begin(), terms.end(),
+            [](const ListedTerm& a, const ListedTerm& b) { return FewerLinesPerPoint(b, a); });
+  ListPlan plan;
+  for (const ListedTerm& listed : terms) {
+    if (plan.leftOutPoints + listed.Points() + kSlack < seed.score) {
+      plan.leftOut.push_back(listed);
+      plan.leftOutPoints += listed.Points();
+    } else {
+      plan.marking.push_back(listed);
+      plan.lines += listed.lines;
+    }
+  }
+  ListPlan& chosen = plan.lines < users.lines ? plan : users;
+  // The terms whose lists cost least for their points are looked up first.
+  std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), FewerLinesPerPoint);
+  chosen.floor = seed.score;
+  chosen.last = last;
+  return std::move(chosen);
 }
 
 Best ListedBest(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
-                Count last, std::size_t parts) {
+                const ListPlan& plan, Count last, std::size_t parts) {
   return InParts(1, last, parts, [&](Count from, Count to) {
-    switch (masks.Groups()) {
-      case 1: return BestOnLists<1>(index, masks, postings, from, to);
-      case 2: return BestOnLists<2>(index, masks, postings, from, to);
-      default: return BestOnLists<0>(index, masks, postings, from, to);
-    }
+    return WithSweep(index, masks,
+                     [&](auto&& sweep) { return sweep.OnLists(postings, plan, from, to); });
   });
 }
 
@@ -202,16 +464,22 @@ Best ListedBest(const MemoryIndex& index, const EntryMasks& masks, const WordPos
 // The lines the postings cover are scored from the lists, those after them by the sweep; of equal
 // scores the lists' one is the earlier candidate.
 Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks,
-                    std::size_t parts, const WordPostings* postings, Count listShare) {
+                    const ScoringShares& shares, const WordPostings* postings) {
   if (!masks.ListCanMatch(kUser) || lineCount < 3) return 0;
   const Count lines = lineCount - 2;  // candidates 2 to N - 1 follow lines 1 to N - 2
+  const Count covered = postings != nullptr ? std::min(postings->LinesCovered(), lines) : 0;
   Best best;
   Count swept = 1;
-  if (postings != nullptr && LinesOnLists(masks, *postings) * listShare < lines) {
-    swept = postings->LinesCovered() < lines ? postings->LinesCovered() + 1 : lines + 1;
-    if (swept > 1) best = ListedBest(index, masks, *postings, swept - 1, parts);
+  if (covered > 0) {
+    const ListPlan plan = PlanLists(index, masks, *postings, covered);
+    if (plan.lines * shares.listShare < lines) {
+      const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
+      best = ListedBest(index, masks, *postings, plan, covered, parts);
+      swept = covered + 1;
+    }
   }
   if (swept <= lines) {
+    const std::size_t parts = PartsFor(lines - swept + 1, shares.linesPerPart, shares.cores);
     const Best rest = SweptBest(index, masks, swept, lines, parts);
     if (rest.score > best.score) best = rest;
   }

@@ -7,10 +7,19 @@
 #include "reply/fast/memory_index.h"
 #include "reply/fast/word_postings.h"
 
+// How the work of one choice is shared among the cores.
+struct ScoringShares {
+  std::size_t cores = 1;
+  // A sweep over more lines than this is shared among the cores, and so is the scoring from
+  // lists that hold more lines together.
+  Count linesPerPart = 1 << 17;
+  // Lines are scored from the lists when these hold fewer than lines / listShare lines together;
+  // 0 scores from the lists whatever their length.
+  Count listShare = 2;
+};
+
 // The first candidate from 1 to lineCount - 1 with the highest positive score, or 0. The index must
-// hold at least lineCount - 1 lines. Where the postings' lists of the words that carry a user's
-// entry hold fewer than lines / listShare lines together, only the lines on them are scored, and
-// the lines after those the postings cover; elsewhere one sweep over every line. Either way the
-// lines are shared among the given number of parts at once.
+// hold at least lineCount - 1 lines. The lines the postings cover are scored from the lists of
+// lines by word where these are short enough, else swept, and the lines after those are swept.
 Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks,
-                    std::size_t parts, const WordPostings* postings = nullptr, Count listShare = 0);
+                    const ScoringShares& shares, const WordPostings* postings = nullptr);

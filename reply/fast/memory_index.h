@@ -15,6 +15,8 @@ class MemoryIndex {
  public:
   static constexpr Count kSampleEvery = 64;
   static constexpr std::uint64_t kNearlyFull = 0xF0000000u;
+  // The words that one fetch into the cache brings.
+  static constexpr std::size_t kWordsPerFetch = 64 / sizeof(WordId);
 
   MemoryIndex() : ends_(1, 0), breaks_(1, 0) {}
 
@@ -35,6 +37,19 @@ class MemoryIndex {
   const WordId* WordsEnd(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo)]); }
   // The words of all lines together.
   std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
+  // Asks for what the words of lines lineNo - 2 to lineNo are found by to be brought into the
+  // cache, so that scoring them a little later need not wait for memory: first where they stand
+  // and whether the next line is a break, then, once that has come, the words themselves.
+  void FetchPlaceSoon(Count lineNo) const {
+    __builtin_prefetch(ends_.data() + (lineNo < 3 ? 0 : Unsigned(lineNo) - 3));
+    __builtin_prefetch(ends_.data() + Unsigned(lineNo));
+    __builtin_prefetch(breaks_.data() + (Unsigned(lineNo + 1) >> 6));
+  }
+  void FetchWordsSoon(Count lineNo) const {
+    const WordId* first = WordsBegin(lineNo < 3 ? 1 : lineNo - 2);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + kWordsPerFetch);
+  }
   // The nearest line at or before lineNo whose start is known, and that start.
   std::uint64_t KnownStart(Count lineNo, Count& knownLine) const;
 
