@@ -6,32 +6,34 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "corpus.h"
 #include "reply/fast/fast_reply.h"
 #include "reply/normalise.h"
 #include "reply/reference_reply.h"
-#include "corpus.h"
-#include "runtime/spare_memory.h"
 #include "runtime/runtime_start.h"
+#include "runtime/spare_memory.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 struct Options {
   std::uint64_t lines = 100000;
   std::size_t fastQueries = 40;
   std::size_t referenceQueries = 10;
   std::size_t grepQueries = 5;
-  Text folder;   // beside the program unless named
+  Text folder;  // beside the program unless named
   Text results;
   List<Text> sets;  // every set unless named
 };
@@ -146,7 +148,9 @@ struct Timings {
     std::sort(sorted.begin(), sorted.end());
     return sorted[sorted.size() / 2];
   }
-  double Worst() const { return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()); }
+  double Worst() const {
+    return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end());
+  }
 };
 
 // The exchanges of one set as the dialogue loop runs them: each answer becomes the last answer of
@@ -164,12 +168,14 @@ double TimeGrep(const Text& line) {
   patterns.close();
   const Clock::time_point start = Clock::now();
   // Not to /dev/null: GNU grep then stops at the first match.
-  const int status = std::system("LC_ALL=C grep -c -F -f grep-patterns.txt CHATDATA.TXT > grep-count.txt");
+  const int status =
+      std::system("LC_ALL=C grep -c -F -f grep-patterns.txt CHATDATA.TXT > grep-count.txt");
   const double seconds = SecondsSince(start);
   return status == -1 ? 0 : seconds;
 }
 
-SetResult RunSet(FastReply& fast, ReferenceReply& reference, const QuerySet& set, const Options& options) {
+SetResult RunSet(FastReply& fast, ReferenceReply& reference, const QuerySet& set,
+                 const Options& options) {
   SetResult result;
   Text lastReplyNorm, priorReplyNorm;
   for (std::size_t q = 0; q < set.lines.size() && q < options.fastQueries; ++q) {
@@ -216,11 +222,13 @@ Text Milliseconds(double seconds) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  const std::filesystem::path folder = std::filesystem::path(options.folder) / std::to_string(options.lines);
+  const std::filesystem::path folder =
+      std::filesystem::path(options.folder) / std::to_string(options.lines);
   std::filesystem::create_directories(folder);
   const std::filesystem::path results = std::filesystem::absolute(options.results);
   std::filesystem::current_path(folder);
-  if (!std::filesystem::exists("CHATDATA.TXT")) Corpus(1).WriteMemory("CHATDATA.TXT", options.lines);
+  if (!std::filesystem::exists("CHATDATA.TXT"))
+    Corpus(1).WriteMemory("CHATDATA.TXT", options.lines);
   const std::uint64_t fileBytes = std::filesystem::file_size("CHATDATA.TXT");
   StartRuntime(1, argv);
 
@@ -235,8 +243,9 @@ int main(int argc, char** argv) {
   const double firstAnswer = SecondsSince(start);
   ReferenceReply reference;
 
-  std::cout << "memory " << options.lines << " lines, " << fileBytes / 1000000.0 << " MB; first answer after "
-            << Milliseconds(firstAnswer) << " ms (index built beside)\n";
+  std::cout << "memory " << options.lines << " lines, " << fileBytes / 1000000.0
+            << " MB; first answer after " << Milliseconds(firstAnswer)
+            << " ms (index built beside)\n";
   std::cout << "set         fast median/worst ms   reference median/worst ms   ratio median/worst"
                "   grep -c -F ms   identical   fast CPU median ms\n";
   std::ofstream out(results, std::ios::app);
@@ -250,17 +259,20 @@ int main(int argc, char** argv) {
     const SetResult r = RunSet(fast, reference, set, options);
     const double ratio = r.reference.Median() / r.fast.Median();
     const double worstRatio = r.reference.Worst() / r.fast.Worst();
-    std::cout << set.name << "\t" << Milliseconds(r.fast.Median()) << " / " << Milliseconds(r.fast.Worst()) << "\t"
-              << Milliseconds(r.reference.Median()) << " / " << Milliseconds(r.reference.Worst()) << "\t"
-              << static_cast<long>(ratio) << "x / " << static_cast<long>(worstRatio) << "x\t"
-              << Milliseconds(r.grep.Median()) << "\t" << r.compared - r.differing << "/" << r.compared << "\t"
+    std::cout << set.name << "\t" << Milliseconds(r.fast.Median()) << " / "
+              << Milliseconds(r.fast.Worst()) << "\t" << Milliseconds(r.reference.Median()) << " / "
+              << Milliseconds(r.reference.Worst()) << "\t" << static_cast<long>(ratio) << "x / "
+              << static_cast<long>(worstRatio) << "x\t" << Milliseconds(r.grep.Median()) << "\t"
+              << r.compared - r.differing << "/" << r.compared << "\t"
               << Milliseconds(r.fastProcessor.Median()) << "\n";
-    out << options.lines << "\t" << set.name << "\t" << r.fast.Median() << "\t" << r.fast.Worst() << "\t"
-        << r.reference.Median() << "\t" << r.reference.Worst() << "\t" << r.grep.Median() << "\t" << r.compared
-        << "\t" << r.differing << "\t" << firstAnswer << "\t" << PeakResidentBytes() << "\t" << fast.IndexBytes()
-        << "\t" << fileBytes << "\t" << r.fastProcessor.Median() << "\n";
+    out << options.lines << "\t" << set.name << "\t" << r.fast.Median() << "\t" << r.fast.Worst()
+        << "\t" << r.reference.Median() << "\t" << r.reference.Worst() << "\t" << r.grep.Median()
+        << "\t" << r.compared << "\t" << r.differing << "\t" << firstAnswer << "\t"
+        << PeakResidentBytes() << "\t" << fast.IndexBytes() << "\t" << fileBytes << "\t"
+        << r.fastProcessor.Median() << "\n";
   }
-  std::cout << "peak resident memory " << PeakResidentBytes() / 1000000 << " MB; index " << fast.IndexBytes() / 1000000
-            << " MB for a file of " << fileBytes / 1000000 << " MB\n";
+  std::cout << "peak resident memory " << PeakResidentBytes() / 1000000 << " MB; index "
+            << fast.IndexBytes() / 1000000 << " MB for a file of " << fileBytes / 1000000
+            << " MB\n";
   return 0;
 }

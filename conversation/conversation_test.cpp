@@ -126,7 +126,11 @@ TEST(Conversation, TheNameFromTheCommandLineOrTypedGivesTheHeaderAndThePrompt) {
       {"", {"Guest One   "}, "Guest One", "Guest> "},
       {"", {"  Guest"}, "  Guest", "User> "},
       {"", {""}, "", "User> "},
-      {"", {"Gu\x1A" "est"}, "Gu est", "Gu> "},
+      {"",
+       {"Gu\x1A"
+        "est"},
+       "Gu est",
+       "Gu> "},
       {"", {longName}, longName, longName + "> "},
   };
   for (const auto& c : cases) {
@@ -151,12 +155,23 @@ TEST(Conversation, EachTypedLineIsAFarewellOrIsLoggedTrimmedAndAnswered) {
     Text logged;  // kFarewell for a farewell word
     Text answer;
   } cases[] = {
-      {"bye", kFarewell, ""},        {"Bye", kFarewell, ""},        {"bYE", kFarewell, ""},
-      {"quit", kFarewell, ""},       {"Exit", kFarewell, ""},       {"END", kFarewell, ""},
-      {" bye", "bye", ""},           {"bye ", "bye", ""},           {"bye.", "bye.", ""},
-      {"bye bye", "bye bye", ""},    {"\x82\x93\x85", "\x82\x93\x85", ""},  // Cyrillic "BYE"
-      {"exit\x1A", "exit", ""},      {"ab\x1A" "cd", "ab cd", ""},
-      {"", "", ""},                  {"   ", "", ""},
+      {"bye", kFarewell, ""},
+      {"Bye", kFarewell, ""},
+      {"bYE", kFarewell, ""},
+      {"quit", kFarewell, ""},
+      {"Exit", kFarewell, ""},
+      {"END", kFarewell, ""},
+      {" bye", "bye", ""},
+      {"bye ", "bye", ""},
+      {"bye.", "bye.", ""},
+      {"bye bye", "bye bye", ""},
+      {"\x82\x93\x85", "\x82\x93\x85", ""},  // Cyrillic "BYE"
+      {"exit\x1A", "exit", ""},
+      {"ab\x1A"
+       "cd",
+       "ab cd", ""},
+      {"", "", ""},
+      {"   ", "", ""},
       {"  hello  ", "hello", "Hello! How are you?"},
   };
   for (const auto& c : cases) {
@@ -203,8 +218,8 @@ TEST(Conversation, EachErrorStopLeavesBothFilesWhole) {
        kGuestHeader + kGuestLine},
       {"the user's line is cut short", DiskOperation::WriteAt, RunError::DiskFull, 1, 3,
        kMemoryFileName, true, false, kRunOpened, kGuestHeader + kGuestLine},
-      {"the answer is cut short", DiskOperation::WriteAt, RunError::DiskFull, 2, 3,
-       kMemoryFileName, true, true, kRunOpened + "hello there\r\n", kGuestHeader + kGuestLine},
+      {"the answer is cut short", DiskOperation::WriteAt, RunError::DiskFull, 2, 3, kMemoryFileName,
+       true, true, kRunOpened + "hello there\r\n", kGuestHeader + kGuestLine},
       {"the answer's transcript line is cut short", DiskOperation::WriteAt, RunError::DiskFull, 2,
        4, kLogName, true, true, kExchanged, kGuestHeader + kGuestLine},
   };
@@ -237,8 +252,8 @@ TEST(Conversation, InputThatEndsStopsWithoutTheClosingLines) {
   for (const auto& c : cases) {
     Chat chat;
     EXPECT_EQ(chat.Run(c.typed), 255);
-    EXPECT_TRUE(chat.runtime.console.screen.ends_with(ErrorReport(RunError::InputPastEndOfFile) +
-                                                      "\n"));
+    EXPECT_TRUE(
+        chat.runtime.console.screen.ends_with(ErrorReport(RunError::InputPastEndOfFile) + "\n"));
     EXPECT_EQ(chat.Memory(), c.memory);
     EXPECT_EQ(chat.Log(), c.log);
   }
@@ -253,9 +268,7 @@ class WatchingEngine : public ReplyEngine {
     told.push_back("choose" + Readers());
     return {};
   }
-  void LineComing() override {
-    told.push_back("coming after " + LastMemoryLine() + Readers());
-  }
+  void LineComing() override { told.push_back("coming after " + LastMemoryLine() + Readers()); }
   void LineRemembered() override { told.push_back("remembered " + LastMemoryLine()); }
   List<Text> told;
 
@@ -278,13 +291,18 @@ TEST(Conversation, TheEngineChoosesWhileTheMemoryIsHeldAndIsToldOfEveryLineAppen
   runtime.console.typedLines = {"Guest", "hello", "again", "bye"};
   WatchingEngine engine(runtime.disk);
   EXPECT_EQ(ExitStatusOf([&engine] { Conversation(engine).Run(); }), 0);
-  const List<Text> expected = {
-      "coming after 'hi', readers 0",    "remembered '---'",
-      "choose, readers 1",               "coming after '---', readers 0",
-      "remembered 'hello'",              "coming after 'hello', readers 0",
-      "remembered ''",                   "choose, readers 1",
-      "coming after '', readers 0",      "remembered 'again'",
-      "coming after 'again', readers 0", "remembered ''"};
+  const List<Text> expected = {"coming after 'hi', readers 0",
+                               "remembered '---'",
+                               "choose, readers 1",
+                               "coming after '---', readers 0",
+                               "remembered 'hello'",
+                               "coming after 'hello', readers 0",
+                               "remembered ''",
+                               "choose, readers 1",
+                               "coming after '', readers 0",
+                               "remembered 'again'",
+                               "coming after 'again', readers 0",
+                               "remembered ''"};
   EXPECT_EQ(engine.told, expected);
   EXPECT_EQ(runtime.disk.files[kMemoryFileName],
             "---\r\nhello\r\nhi\r\n---\r\nhello\r\n\r\nagain\r\n\r\n");

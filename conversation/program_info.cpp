@@ -29,8 +29,11 @@ void ShowVersion() {
 }  // namespace
 
 bool ShowProgramInfo(const Text& arguments) {
-  if (arguments == "--help") ShowUsage();
-  else if (arguments == "--version") ShowVersion();
-  else return false;
+  if (arguments == "--help")
+    ShowUsage();
+  else if (arguments == "--version")
+    ShowVersion();
+  else
+    return false;
   return true;
 }

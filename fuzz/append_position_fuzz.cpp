@@ -87,14 +87,21 @@ class Scenario {
   // One step on the file; false once a failed write has ended the program.
   bool Step() {
     switch (input_.Byte() % 5) {
-      case 0: Open(); return true;
-      case 1: WriteHeld(LineFrom(input_)); return true;
-      case 2: WriteOther(LineFrom(input_)); return true;
+      case 0:
+        Open();
+        return true;
+      case 1:
+        WriteHeld(LineFrom(input_));
+        return true;
+      case 2:
+        WriteOther(LineFrom(input_));
+        return true;
       case 3:
         CloseChannel(held_);
         open_ = false;
         return true;
-      default: return !FailHeld(LineFrom(input_));
+      default:
+        return !FailHeld(LineFrom(input_));
     }
   }
 
@@ -143,9 +150,13 @@ class Scenario {
   bool FailHeld(const Text& line) {
     if (!open_) return false;
     const unsigned how = input_.Byte();
-    if (how & 1) runtime_.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
-    else runtime_.disk.FailOn(DiskOperation::WriteAt, RunError::DiskFull, 0, (how >> 1) % (line.size() + 2));
-    Require(ExitStatusOf([&] { WriteChannelLine(held_, line); }) == 255, "a failed write is an error stop");
+    if (how & 1)
+      runtime_.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
+    else
+      runtime_.disk.FailOn(DiskOperation::WriteAt, RunError::DiskFull, 0,
+                           (how >> 1) % (line.size() + 2));
+    Require(ExitStatusOf([&] { WriteChannelLine(held_, line); }) == 255,
+            "a failed write is an error stop");
     Require(runtime_.disk.OpenCount() == 0, "the stop closes every channel");
     return true;
   }

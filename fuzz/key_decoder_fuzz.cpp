@@ -47,7 +47,8 @@ void EveryByteConsumedOrKept(FuzzInput& input) {
     const bool gaveKeys = !TakeKeys(decoder).empty();
     const bool reported = decoder.TakeCursorReport().has_value();
     const bool kept = decoder.Pending() || charset.Pending() || reported;
-    Require(gaveKeys || kept || (byte == '\n' && previous == '\r'), "every byte is consumed or kept");
+    Require(gaveKeys || kept || (byte == '\n' && previous == '\r'),
+            "every byte is consumed or kept");
     previous = byte;
   }
   decoder.TimeOut();
@@ -121,19 +122,19 @@ const KnownKey kKnownKeys[] = {
     {"\x03", {Key{KeyName::Break}}},
     {"\x1c", {Key{KeyName::Quit}}},
     {"\x1b", {Key{KeyName::Escape}}, true},
-    {"\x1bo", {Key{KeyName::Other}}},  // Alt+o
+    {"\x1bo", {Key{KeyName::Other}}},         // Alt+o
     {"\x1b\xD0\x9F", {Key{KeyName::Other}}},  // Alt+П
-    {"\x1b\x1b[D", {Key{KeyName::Other}}},  // Alt+Left
+    {"\x1b\x1b[D", {Key{KeyName::Other}}},    // Alt+Left
     {"a", {CharacterKey('a')}},
     {"[", {CharacterKey('[')}},
     {"O", {CharacterKey('O')}},
     {"~", {CharacterKey('~')}},
     {"\x09", {CharacterKey(0x09)}},
     {"\x1a", {CharacterKey(0x1A)}},
-    {"\xD0\x9F", {CharacterKey(0x8F)}},  // П
-    {"\xD0\x81", {CharacterKey(0xF0)}},  // Ё
-    {"\xE2\x94\x80", {CharacterKey(0xC4)}},  // box drawing
-    {"\xE2\x8C\x82", {CharacterKey(0x7F)}},  // ⌂
+    {"\xD0\x9F", {CharacterKey(0x8F)}},         // П
+    {"\xD0\x81", {CharacterKey(0xF0)}},         // Ё
+    {"\xE2\x94\x80", {CharacterKey(0xC4)}},     // box drawing
+    {"\xE2\x8C\x82", {CharacterKey(0x7F)}},     // ⌂
     {"\xE2\x82\xAC", {Key{KeyName::Refused}}},  // € has no code page 866 form
 };
 
@@ -143,7 +144,8 @@ void KnownKeysInARow(FuzzInput& input) {
   List<Key> expected;
   while (!input.Empty()) {
     const KnownKey& known = kKnownKeys[input.Byte() % std::size(kKnownKeys)];
-    for (const char* byte = known.bytes; *byte != '\0'; ++byte) decoder.Feed(static_cast<unsigned char>(*byte));
+    for (const char* byte = known.bytes; *byte != '\0'; ++byte)
+      decoder.Feed(static_cast<unsigned char>(*byte));
     if (known.pauseAfter) decoder.TimeOut();
     expected.insert(expected.end(), known.keys.begin(), known.keys.end());
   }
@@ -156,9 +158,15 @@ void KnownKeysInARow(FuzzInput& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   switch (input.Byte() % 3) {
-    case 0: EveryByteConsumedOrKept(input); break;
-    case 1: LoneEscKeepsWhatFollows(input); break;
-    default: KnownKeysInARow(input); break;
+    case 0:
+      EveryByteConsumedOrKept(input);
+      break;
+    case 1:
+      LoneEscKeepsWhatFollows(input);
+      break;
+    default:
+      KnownKeysInARow(input);
+      break;
   }
   return 0;
 }

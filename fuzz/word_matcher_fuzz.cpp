@@ -1,17 +1,19 @@
 // Fuzzes the word list against a plain model: every space opens a new word; a word of two bytes or
 // more is found anywhere in the line, a shorter one only with a space on either side. Texts come
 // both as the fuzzer gives them and normalised, as the program gives them.
+#include "fuzz/fuzz_check.h"
 #include "reply/normalise.h"
 #include "reply/word_list.h"
-#include "fuzz/fuzz_check.h"
 
 namespace {
 
 List<Text> ModelWords(const Text& text) {
   List<Text> words(1);
   for (const char byte : text) {
-    if (byte == ' ') words.emplace_back();
-    else words.back().push_back(byte);
+    if (byte == ' ')
+      words.emplace_back();
+    else
+      words.back().push_back(byte);
   }
   return words;
 }
@@ -27,7 +29,8 @@ bool Occurs(const Text& pattern, const Text& line) {
 
 Count ModelMatches(const List<Text>& words, const Text& line) {
   Count count = 0;
-  for (const Text& word : words) count += Occurs(word.size() > 1 ? word : " " + word + " ", line) ? 1 : 0;
+  for (const Text& word : words)
+    count += Occurs(word.size() > 1 ? word : " " + word + " ", line) ? 1 : 0;
   return count;
 }
 
@@ -36,7 +39,8 @@ void Check(const Text& text, const Text& line) {
   list.SplitWords(text);
   const List<Text> words = ModelWords(text);
   Require(list.WordCount() == static_cast<Count>(words.size()), "one word more than spaces");
-  for (std::size_t i = 0; i < words.size(); ++i) Require(list.Word(static_cast<Count>(i)) == words[i], "the words in order");
+  for (std::size_t i = 0; i < words.size(); ++i)
+    Require(list.Word(static_cast<Count>(i)) == words[i], "the words in order");
   Require(list.CountMatches(line) == ModelMatches(words, line), "the count of the model");
 }
 

@@ -3,9 +3,9 @@
 // memory is gone are removed by the listing itself.
 #include <ctime>
 
-#include "reply/fast/kept_index.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
+#include "reply/fast/kept_index.h"
 #include "runtime/cache_folder.h"
 #include "runtime/tool_output.h"
 
@@ -38,7 +38,8 @@ int CacheCommand(const ToolArguments& arguments) {
   }
   if (options.Has("--clear")) {
     const std::size_t removed = kept_index::Clear();
-    WriteReportLine("removed " + std::to_string(removed) + " kept index" + (removed == 1 ? "" : "es"));
+    WriteReportLine("removed " + std::to_string(removed) + " kept index" +
+                    (removed == 1 ? "" : "es"));
     return kStatusFine;
   }
   std::uint64_t bytes = 0;
@@ -48,7 +49,7 @@ int CacheCommand(const ToolArguments& arguments) {
     WriteReportLine(Megabytes(file.bytes) + "  used " + UniversalTime(file.used) + "  " +
                     TextFromTerminal(file.memory));
   }
-  WriteReportLine(std::to_string(files.size()) + " kept index" + (files.size() == 1 ? "" : "es") + ", " +
-                  Megabytes(bytes) + ", in " + TextFromTerminal(folder));
+  WriteReportLine(std::to_string(files.size()) + " kept index" + (files.size() == 1 ? "" : "es") +
+                  ", " + Megabytes(bytes) + ", in " + TextFromTerminal(folder));
   return kStatusFine;
 }

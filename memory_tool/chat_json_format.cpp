@@ -51,7 +51,8 @@ std::optional<std::int64_t> Number(const Json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (!value.is_string()) return std::nullopt;
   const Text& digits = value.get_ref<const Text&>();
-  if (digits.empty() || digits.find_first_not_of("0123456789") != Text::npos || digits.size() > 18) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != Text::npos ||
+      digits.size() > 18) {
     return std::nullopt;
   }
   return std::stoll(digits);
@@ -95,8 +96,9 @@ Text MessageText(const Json& message, Count line) {
   for (const Json& part : text) {
     const bool entity = part.is_object() && part.contains("text") && part["text"].is_string();
     if (!part.is_string() && !entity) {
-      throw Fault{line, "a part of a message's \"text\" is neither a string nor an object with a "
-                        "\"text\""};
+      throw Fault{line,
+                  "a part of a message's \"text\" is neither a string nor an object with a "
+                  "\"text\""};
     }
     joined += entity ? part["text"].get_ref<const Text&>() : part.get_ref<const Text&>();
   }
@@ -145,9 +147,12 @@ class ExportReader {
       return;
     }
     const Text text = MessageText(message, messageLine_);
-    if (TrimBlanks(text).empty() && HasMedia(message)) out_.Skip("media without text");
-    else if (TrimBlanks(text).empty()) out_.Skip("empty utterances");
-    else messages_.Message(Sender(message), MessageTime(message), text, messageLine_);
+    if (TrimBlanks(text).empty() && HasMedia(message))
+      out_.Skip("media without text");
+    else if (TrimBlanks(text).empty())
+      out_.Skip("empty utterances");
+    else
+      messages_.Message(Sender(message), MessageTime(message), text, messageLine_);
   }
 
   Utterances& out_;

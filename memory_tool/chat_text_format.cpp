@@ -166,9 +166,12 @@ class MessageBuilder {
     const std::string_view text = WithoutEditMark(text_);
     // The messenger marks its own notes in a group's name with a left-to-right mark.
     const bool note = text.substr(0, kLeftToRightMark.size()) == kLeftToRightMark;
-    if (MediaPlaceholder(text)) out_.Skip("placeholders for media");
-    else if (note) out_.Skip("system lines");
-    else messages_.Message(sender_, time_, text, line_);
+    if (MediaPlaceholder(text))
+      out_.Skip("placeholders for media");
+    else if (note)
+      out_.Skip("system lines");
+    else
+      messages_.Message(sender_, time_, text, line_);
   }
 
  private:

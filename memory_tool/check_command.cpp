@@ -74,7 +74,8 @@ bool CheckLine(const Text& line, std::uint64_t taken, Count nuls, Counts& counts
 void CheckEnd(std::uint64_t readable, std::uint64_t size, Counts& counts) {
   if (readable + 1 >= size) return;
   Report(counts, counts.lines,
-         "an end mark 0x1A follows at byte " + std::to_string(readable) + "; Mellork never reads the " +
+         "an end mark 0x1A follows at byte " + std::to_string(readable) +
+             "; Mellork never reads the " +
              Plural(static_cast<Count>(size - readable - 1), "byte") + " after it");
 }
 

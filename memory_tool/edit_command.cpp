@@ -267,8 +267,9 @@ int EditUntilWritten(const Snapshot& before) {
 int EditCommand(const ToolArguments& arguments) {
   ToolOptions(arguments, {}, {}).ExpectOperands(0, 0);
   if (!platform::AtTerminal()) {
-    FailTool("edit needs a terminal on standard input and output for the editor; without one, "
-             "use export and import");
+    FailTool(
+        "edit needs a terminal on standard input and output for the editor; without one, "
+        "use export and import");
   }
   RequireMemory();
   Snapshot before;

@@ -37,8 +37,10 @@ long CyrillicScore(const Text& utf8) {
     char32_t codePoint = 0;
     if (decoder.Feed(static_cast<unsigned char>(c), codePoint) != Utf8Decoder::Result::CodePoint)
       continue;
-    if ((codePoint >= 0x430 && codePoint <= 0x44F) || codePoint == 0x451) score += 4;
-    else if ((codePoint >= 0x410 && codePoint <= 0x42F) || codePoint == 0x401) score += 1;
+    if ((codePoint >= 0x430 && codePoint <= 0x44F) || codePoint == 0x451)
+      score += 4;
+    else if ((codePoint >= 0x410 && codePoint <= 0x42F) || codePoint == 0x401)
+      score += 1;
   }
   return score;
 }

@@ -3,7 +3,6 @@
 #include "memory_tool/encoding_hint.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 #include "runtime/charset_conversion.h"

@@ -1,13 +1,13 @@
 // mellork-memory explain: the answer comes from the chat program's engine, the reasons from the
 // reference scoring; should the two ever choose differently, that is said, since it is a fault.
 #include "conversation/conversation.h"
-#include "reply/engine_choice.h"
-#include "reply/exchange.h"
-#include "reply/normalise.h"
 #include "memory_tool/score_breakdown.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
+#include "reply/engine_choice.h"
+#include "reply/exchange.h"
+#include "reply/normalise.h"
 #include "runtime/console.h"
 #include "runtime/text_ops.h"
 #include "runtime/tool_output.h"
@@ -32,13 +32,13 @@ void ShowWords(const Text& whose, int weight, const Text& normalised) {
 }
 
 void ShowCandidate(const CandidateBreakdown& candidate) {
-  WriteReportLine("line " + std::to_string(candidate.lineNo) + ", score " + std::to_string(candidate.score) + ": " +
-                  candidate.line);
+  WriteReportLine("line " + std::to_string(candidate.lineNo) + ", score " +
+                  std::to_string(candidate.score) + ": " + candidate.line);
   for (const ScoredLine& part : candidate.parts) {
     const int points = part.weight * static_cast<int>(part.wordsFound.size());
-    WriteReportLine(Padded(std::to_string(points), 6) + " from line " + std::to_string(part.lineNo) + " (" +
-                    std::to_string(part.weight) + " x " + std::to_string(part.wordsFound.size()) +
-                    "): " + JoinWords(part.wordsFound));
+    WriteReportLine(Padded(std::to_string(points), 6) + " from line " +
+                    std::to_string(part.lineNo) + " (" + std::to_string(part.weight) + " x " +
+                    std::to_string(part.wordsFound.size()) + "): " + JoinWords(part.wordsFound));
   }
 }
 
@@ -55,8 +55,10 @@ Text TypedLineOf(const ToolOptions& options) {
 }
 
 void ShowChoice(const ReplyChoice& choice, const List<CandidateBreakdown>& best) {
-  if (choice.lineNo == 0) WriteReportLine("answer: none, no line scores");
-  else WriteReportLine("answer: line " + std::to_string(choice.lineNo) + ": " + choice.line);
+  if (choice.lineNo == 0)
+    WriteReportLine("answer: none, no line scores");
+  else
+    WriteReportLine("answer: line " + std::to_string(choice.lineNo) + ": " + choice.line);
   if (!best.empty()) WriteReportLine("best candidates:");
   for (const CandidateBreakdown& candidate : best) ShowCandidate(candidate);
   const Count referenceChoice = best.empty() ? 0 : best.front().lineNo;

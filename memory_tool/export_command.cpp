@@ -71,7 +71,8 @@ int ExportCommand(const ToolArguments& arguments) {
   DataLines lines;
   const Count splitLines = ReadMemoryLines(file, lines).count;
   if (splitLines > 0) {
-    WarnTool(std::to_string(splitLines) + " line(s) hold line-feed bytes and come out split; see 'mellork-memory check'");
+    WarnTool(std::to_string(splitLines) +
+             " line(s) hold line-feed bytes and come out split; see 'mellork-memory check'");
   }
   return kStatusFine;
 }

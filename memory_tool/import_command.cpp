@@ -205,8 +205,9 @@ void ReportImport(const ImportCounts& counts, const ImportRequest& request) {
            " written in plain form (--strict refuses them)");
   }
   if (plain.dropped > 0) {
-    report(Plural(plain.dropped, "pictograph or invisible mark", "pictographs and invisible marks") +
-           " dropped (--strict refuses them)");
+    report(
+        Plural(plain.dropped, "pictograph or invisible mark", "pictographs and invisible marks") +
+        " dropped (--strict refuses them)");
   }
 }
 
@@ -227,8 +228,10 @@ int ImportCommand(const ToolArguments& arguments) {
   }
   refusals.FailIfAny();
   spool.Finish();
-  if (request.dryRun) ShowSpool(spool, sourceSize, progress);
-  else if (spool.Size() > 0) AppendSpool(spool, sourceSize, progress);
+  if (request.dryRun)
+    ShowSpool(spool, sourceSize, progress);
+  else if (spool.Size() > 0)
+    AppendSpool(spool, sourceSize, progress);
   SetFailureNote("");
   ReportImport(counts, request);
   return kStatusFine;

@@ -20,7 +20,8 @@ constexpr char32_t kTableEnd = 0x2600;
 const std::array<unsigned char, kTableEnd>& ReverseTable() {
   static const std::array<unsigned char, kTableEnd> table = [] {
     std::array<unsigned char, kTableEnd> built{};
-    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) built[Cp866ToUnicode(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte)
+      built[Cp866ToUnicode(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
     return built;
   }();
   return table;
@@ -29,7 +30,8 @@ const std::array<unsigned char, kTableEnd>& ReverseTable() {
 Text CodePointName(char32_t codePoint) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   Text hex;
-  for (char32_t rest = codePoint; rest > 0 || hex.size() < 4; rest >>= 4) hex.insert(hex.begin(), kDigits[rest & 0xF]);
+  for (char32_t rest = codePoint; rest > 0 || hex.size() < 4; rest >>= 4)
+    hex.insert(hex.begin(), kDigits[rest & 0xF]);
   return "U+" + hex;
 }
 
@@ -107,10 +109,13 @@ void ImportDecoder::TakeCodePoint(char32_t codePoint) {
     return;
   }
   if (TakePlainForm(codePoint)) return;
-  const unsigned char byte = codePoint < 0x80 ? static_cast<unsigned char>(codePoint)
-                             : codePoint < kTableEnd ? ReverseTable()[codePoint] : 0;
-  if (byte == 0) Refuse(column_, "character " + CodePointName(codePoint) + " has no code page 866 form");
-  else line_.push_back(static_cast<char>(byte));
+  const unsigned char byte = codePoint < 0x80        ? static_cast<unsigned char>(codePoint)
+                             : codePoint < kTableEnd ? ReverseTable()[codePoint]
+                                                     : 0;
+  if (byte == 0)
+    Refuse(column_, "character " + CodePointName(codePoint) + " has no code page 866 form");
+  else
+    line_.push_back(static_cast<char>(byte));
 }
 
 // A code page 866 file holds only characters of the memory, so only Unicode text is looked up.
@@ -134,12 +139,14 @@ bool ImportDecoder::TakePlainForm(char32_t codePoint) {
 
 void ImportDecoder::Refuse(Count column, const Text& why) {
   lineOpen_ = true;
-  if (replace_) line_.push_back('?');
-  else lines_.Refused(RefusedCharacter{lineNo_, column, why});
+  if (replace_)
+    line_.push_back('?');
+  else
+    lines_.Refused(RefusedCharacter{lineNo_, column, why});
 }
 
-// A line of nothing but dropped characters (a message of emoji) is no line at all: written empty, it
-// would be a break in the memory.
+// A line of nothing but dropped characters (a message of emoji) is no line at all: written empty,
+// it would be a break in the memory.
 void ImportDecoder::EndLine() {
   if (!(line_.empty() && dropped_)) lines_.Line(line_);
   line_.clear();
@@ -149,7 +156,8 @@ void ImportDecoder::EndLine() {
   column_ = 0;
 }
 
-// A trailing end mark is the editor's end of the file and is dropped; a broken last sequence is not.
+// A trailing end mark is the editor's end of the file and is dropped; a broken last sequence is
+// not.
 void ImportDecoder::Finish() {
   if (utf8_.Pending()) Refuse(++column_, "invalid UTF-8 at the end of the file");
   utf8_ = Utf8Decoder();

@@ -66,7 +66,7 @@ class ImportDecoder {
   Count column_ = 0;  // characters taken into the current line so far
   bool atFileStart_ = true;
   bool afterCr_ = false;
-  bool lineOpen_ = false;   // something of the current line was read
-  bool dropped_ = false;    // a character of the current line was dropped
+  bool lineOpen_ = false;    // something of the current line was read
+  bool dropped_ = false;     // a character of the current line was dropped
   Count endMarkColumn_ = 0;  // column of an end mark still waiting to see whether the file ends
 };

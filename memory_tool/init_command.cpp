@@ -14,7 +14,8 @@ namespace {
 
 Text StarterMemoryName() {
   const Text folder = platform::ProgramFolder();
-  if (folder.empty()) FailTool("cannot tell where the program lies, so the starter memory cannot be found");
+  if (folder.empty())
+    FailTool("cannot tell where the program lies, so the starter memory cannot be found");
   return folder + "/" + MELLORK_STARTER_FOLDER + "/" + kMemoryFileName;
 }
 
@@ -38,8 +39,7 @@ MemoryContents ReadMemoryContents(MemoryAppender& memory) {
 // A memory with any candidate answer is the user's own: init says so and leaves it as it is.
 bool RefusedForItsAnswers(const MemoryContents& contents) {
   if (contents.candidates == 0) return false;
-  WarnTool(Text(kMemoryFileName) + " is here already, with " +
-           std::to_string(contents.candidates) +
+  WarnTool(Text(kMemoryFileName) + " is here already, with " + std::to_string(contents.candidates) +
            (contents.candidates == 1 ? " candidate answer" : " candidate answers") +
            "; init adds the starter memory only where no line can answer");
   return true;

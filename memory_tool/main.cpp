@@ -14,9 +14,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"init", InitCommand},       {"import", ImportCommand},   {"export", ExportCommand},
-    {"edit", EditCommand},       {"check", CheckCommand},     {"explain", ExplainCommand},
-    {"replay", ReplayCommand},   {"cache", CacheCommand},
+    {"init", InitCommand},     {"import", ImportCommand}, {"export", ExportCommand},
+    {"edit", EditCommand},     {"check", CheckCommand},   {"explain", ExplainCommand},
+    {"replay", ReplayCommand}, {"cache", CacheCommand},
 };
 
 int RunCommand(const Command& command, const ToolArguments& arguments) {
@@ -28,8 +28,10 @@ int RunCommand(const Command& command, const ToolArguments& arguments) {
 int RunTool(const ToolArguments& arguments) {
   if (arguments.empty()) FailUsage("missing command");
   const Text& name = arguments.front();
-  if (name == "--help") ShowToolUsage();
-  else if (name == "--version") ShowToolVersion();
+  if (name == "--help")
+    ShowToolUsage();
+  else if (name == "--version")
+    ShowToolVersion();
   else {
     for (const Command& command : kCommands) {
       if (name != command.name) continue;

@@ -54,10 +54,10 @@ class MemoryAppender : public FailureUndo {
   std::optional<FileSource> contents_;
   bool open_ = false;
   std::optional<Placement> placement_;  // found at the first bytes, under the lock
-  bool overMark_ = false;    // the first bytes written are to take an end mark's place
-  Text overwritten_;         // the old bytes from that end mark on
-  Text pending_;             // the start of a line whose end has not come yet
+  bool overMark_ = false;               // the first bytes written are to take an end mark's place
+  Text overwritten_;                    // the old bytes from that end mark on
+  Text pending_;                        // the start of a line whose end has not come yet
   ReaderPlace pendingEnd_ = ReaderPlace::LineStart;  // the reader's place after pending_
   std::vector<Written> written_;
-  Text moveBuffer_;          // taken at opening, so undoing needs no memory when it has run out
+  Text moveBuffer_;  // taken at opening, so undoing needs no memory when it has run out
 };

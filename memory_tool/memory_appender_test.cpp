@@ -22,8 +22,12 @@ TEST(MemoryAppender, BlocksGoToTheTrueEndAndTheirUndoKeepsTheOtherWritersLines) 
       {"plain end", "---\r\nold\r\n", "---\r\nold\r\nO\r\na\r\nO\r\nbb\r\nO\r\n",
        "---\r\nold\r\nO\r\nO\r\nO\r\n"},
       // The old bytes after the mark are longer than the first block: the lines move up.
-      {"end mark", "X\r\n\x1A" "ABCDEFGHIJ", "X\r\na\r\nO\r\nO\r\nbb\r\nO\r\n",
-       "X\r\n\x1A" "ABCDEFGHIJO\r\nO\r\nO\r\n"},
+      {"end mark",
+       "X\r\n\x1A"
+       "ABCDEFGHIJ",
+       "X\r\na\r\nO\r\nO\r\nbb\r\nO\r\n",
+       "X\r\n\x1A"
+       "ABCDEFGHIJO\r\nO\r\nO\r\n"},
       {"unended last line", "X", "XO\r\n\r\na\r\nO\r\nbb\r\nO\r\n", "XO\r\nO\r\nO\r\n"},
   };
   for (const Case& c : cases) {
@@ -39,8 +43,10 @@ TEST(MemoryAppender, BlocksGoToTheTrueEndAndTheirUndoKeepsTheOtherWritersLines) 
       // The second line comes in two blocks, and must still go out whole.
       appender.Append("a\r\nb", 4);
       appender.Append("b\r\n", 3);
-      if (commit) appender.Commit();
-      else appender.Abandon();
+      if (commit)
+        appender.Commit();
+      else
+        appender.Abandon();
       EXPECT_EQ(memory, commit ? c.committed : c.abandoned);
     }
   }

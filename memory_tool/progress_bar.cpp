@@ -25,5 +25,6 @@ void ProgressBar::Advance(std::uint64_t amount) {
   shownPercent_ = percent;
   const int filled = percent * kBarWidth / 100;
   WriteMessageInPlace(title_ + " [" + Text(static_cast<std::size_t>(filled), '#') +
-                      Text(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " + std::to_string(percent) + "%");
+                      Text(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " +
+                      std::to_string(percent) + "%");
 }

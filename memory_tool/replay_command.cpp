@@ -2,13 +2,13 @@
 // a scratch copy of the memory that grows as the memory would, so later answers see earlier ones.
 #include "memory/memory_file.h"
 #include "memory/memory_format.h"
-#include "reply/engine_choice.h"
-#include "reply/exchange.h"
 #include "memory_tool/scratch_disk.h"
 #include "memory_tool/tool_commands.h"
 #include "memory_tool/tool_exit.h"
 #include "memory_tool/tool_files.h"
 #include "memory_tool/transcript_reader.h"
+#include "reply/engine_choice.h"
+#include "reply/exchange.h"
 #include "runtime/tool_output.h"
 
 namespace {
@@ -82,7 +82,8 @@ int ReplayCommand(const ToolArguments& arguments) {
       ReplayExchange(logged, exchange, counts);
     }
   }
-  WriteReportLine("replayed " + std::to_string(counts.replayed) + " answers; " + std::to_string(counts.differing) +
+  WriteReportLine("replayed " + std::to_string(counts.replayed) + " answers; " +
+                  std::to_string(counts.differing) +
                   (counts.differing == 1 ? " differs" : " differ") + " from the log");
   return counts.differing > 0 ? kStatusFound : kStatusFine;
 }

@@ -67,8 +67,9 @@ List<Text> WordsFound(const Text& wordsOf, const Text& memoryLine) {
 }
 
 bool IsBest(const Recorder& recorder, Count candidate) {
-  return std::any_of(recorder.best.begin(), recorder.best.end(),
-                     [candidate](const std::pair<Count, int>& best) { return best.first == candidate; });
+  return std::any_of(
+      recorder.best.begin(), recorder.best.end(),
+      [candidate](const std::pair<Count, int>& best) { return best.first == candidate; });
 }
 
 }  // namespace
@@ -90,7 +91,8 @@ List<CandidateBreakdown> BreakDownScores(const ReplyQuery& query, std::size_t ho
     for (const Contribution& part : recorder.contributions) {
       if (part.candidate != best.first) continue;
       const Text& wordsOf = WordsOfWeight(query, part.weight);
-      breakdown.parts.push_back(ScoredLine{part.lineNo, part.weight, WordsFound(wordsOf, picker.lines[part.lineNo])});
+      breakdown.parts.push_back(
+          ScoredLine{part.lineNo, part.weight, WordsFound(wordsOf, picker.lines[part.lineNo])});
     }
     breakdowns.push_back(breakdown);
   }

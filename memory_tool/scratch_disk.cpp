@@ -85,12 +85,14 @@ RunError ScratchDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, st
   }
   const std::lock_guard<std::mutex> lock(mutex_);
   const std::uint64_t start = offset - base_;
-  got = start >= tail_.size() ? 0 : std::min(length, static_cast<std::size_t>(tail_.size() - start));
+  got =
+      start >= tail_.size() ? 0 : std::min(length, static_cast<std::size_t>(tail_.size() - start));
   if (got > 0) std::memcpy(buffer, tail_.data() + start, got);
   return RunError::None;
 }
 
-RunError ScratchDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+RunError ScratchDisk::WriteAt(FileId file, std::uint64_t offset, const char* data,
+                              std::size_t length) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (!open_.at(file).scratch || offset < base_) return RunError::PermissionDenied;
   const std::size_t start = static_cast<std::size_t>(offset - base_);

@@ -17,7 +17,8 @@ class ScratchDisk : public Disk {
   RunError OpenForUpdate(const Text& name, FileId& file) override;
   RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                   std::size_t& got) override;
-  RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
+  RunError WriteAt(FileId file, std::uint64_t offset, const char* data,
+                   std::size_t length) override;
   RunError Size(FileId file, std::uint64_t& size) override;
   RunError Truncate(FileId file, std::uint64_t size) override;
   RunError Sync(FileId file) override;

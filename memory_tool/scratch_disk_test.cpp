@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "reply/fast/memory_cache.h"
 #include "memory/memory_file.h"
+#include "reply/fast/memory_cache.h"
 #include "testing/test_runtime.h"
 
 namespace {

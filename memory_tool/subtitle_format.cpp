@@ -81,8 +81,10 @@ class CueReader {
     if (cueSeen_ && timing.start - lastEnd_ > gap_) out_.BreakRun();
     cueSeen_ = true;
     lastEnd_ = timing.end;
-    if (text.empty()) out_.Skip("cues without text");
-    else out_.Add(text, static_cast<Count>(first) + 1);
+    if (text.empty())
+      out_.Skip("cues without text");
+    else
+      out_.Add(text, static_cast<Count>(first) + 1);
     return i;
   }
 
@@ -111,8 +113,10 @@ void DropTags(Text& text) {
     const bool tag = text[i] == '<' && text.find('>', i) != Text::npos;
     const bool brace = text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\' &&
                        text.find('}', i) != Text::npos;
-    if (tag || brace) i = text.find(tag ? '>' : '}', i);
-    else kept.push_back(text[i]);
+    if (tag || brace)
+      i = text.find(tag ? '>' : '}', i);
+    else
+      kept.push_back(text[i]);
   }
   text.swap(kept);
 }

@@ -97,9 +97,12 @@ class CsvParser {
       }
       if (at_ >= text_.size() || LineEndAt()) break;
       const char c = text_[at_++];
-      if (c == separator_) cells.emplace_back();
-      else if (c == '"') return Fault(line_, "a quote inside a cell that does not begin with one");
-      else cells.back().push_back(c);
+      if (c == separator_)
+        cells.emplace_back();
+      else if (c == '"')
+        return Fault(line_, "a quote inside a cell that does not begin with one");
+      else
+        cells.back().push_back(c);
     }
     SkipLineEnd();
     return rows_.Row(cells, rowLine);
@@ -162,8 +165,10 @@ void ReadTsv(const Text& utf8, Utterances& out) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     List<Text> cells(1);
     for (const char c : lines[i]) {
-      if (c == '\t') cells.emplace_back();
-      else cells.back().push_back(c);
+      if (c == '\t')
+        cells.emplace_back();
+      else
+        cells.back().push_back(c);
     }
     if (!rows.Row(cells, static_cast<Count>(i) + 1)) return;
   }

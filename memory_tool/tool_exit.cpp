@@ -18,12 +18,18 @@ char* stopReserve = nullptr;
 
 Text Describe(RunError error) {
   switch (error) {
-    case RunError::FileNotFound: return "no such file";
-    case RunError::PathNotFound: return "no such folder";
-    case RunError::PathFileAccessError: return "not a regular file, or not accessible";
-    case RunError::PermissionDenied: return "permission denied";
-    case RunError::OutOfStringSpace: return "out of memory";
-    default: return ErrorMessage(error);
+    case RunError::FileNotFound:
+      return "no such file";
+    case RunError::PathNotFound:
+      return "no such folder";
+    case RunError::PathFileAccessError:
+      return "not a regular file, or not accessible";
+    case RunError::PermissionDenied:
+      return "permission denied";
+    case RunError::OutOfStringSpace:
+      return "out of memory";
+    default:
+      return ErrorMessage(error);
   }
 }
 

@@ -7,8 +7,8 @@
 #include "runtime/text.h"
 
 constexpr int kStatusFine = 0;
-constexpr int kStatusFound = 1;    // check found something, replay found a changed answer
-constexpr int kStatusFailed = 2;   // the command could not do its work
+constexpr int kStatusFound = 1;   // check found something, replay found a changed answer
+constexpr int kStatusFailed = 2;  // the command could not do its work
 // Interrupted by Ctrl+C; a termination signal gives 128 + its number.
 constexpr int kStatusBroken = 130;
 

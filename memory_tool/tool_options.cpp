@@ -21,7 +21,8 @@ bool AsksForHelp(const ToolArguments& arguments) {
   return false;
 }
 
-ToolOptions::ToolOptions(const ToolArguments& arguments, const List<Text>& flags, const List<Text>& valued) {
+ToolOptions::ToolOptions(const ToolArguments& arguments, const List<Text>& flags,
+                         const List<Text>& valued) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const Text& argument = arguments[i];
@@ -35,8 +36,10 @@ ToolOptions::ToolOptions(const ToolArguments& arguments, const List<Text>& flags
       if (Contains(flags, name) && equals == Text::npos) {
         flagsGiven_.push_back(name);
       } else if (Contains(valued, name)) {
-        if (equals == Text::npos && i + 1 == arguments.size()) FailUsage("option '" + name + "' needs a value");
-        valuesGiven_.emplace_back(name, equals == Text::npos ? arguments[++i] : argument.substr(equals + 1));
+        if (equals == Text::npos && i + 1 == arguments.size())
+          FailUsage("option '" + name + "' needs a value");
+        valuesGiven_.emplace_back(
+            name, equals == Text::npos ? arguments[++i] : argument.substr(equals + 1));
       } else {
         FailUsage("unknown option '" + argument + "'");
       }

@@ -22,7 +22,9 @@ bool HasStamp(const Text& line) {
   return true;
 }
 
-bool IsHeader(const Text& line) { return HasStamp(line) && line.size() > kStampLength && line[kStampLength] == ' '; }
+bool IsHeader(const Text& line) {
+  return HasStamp(line) && line.size() > kStampLength && line[kStampLength] == ' ';
+}
 bool IsClosing(const Text& line) { return HasStamp(line) && line.size() == kStampLength; }
 
 // The length of the prompt, or 0 when the line is no user line.

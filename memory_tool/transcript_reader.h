@@ -5,8 +5,8 @@
 #include "runtime/text.h"
 
 struct LoggedExchange {
-  Text prompt;    // the user's short name and "> "
-  Text userLine;  // as logged: trimmed, never empty
+  Text prompt;            // the user's short name and "> "
+  Text userLine;          // as logged: trimmed, never empty
   bool answered = false;  // false when the run ended before the answer was logged
   Text answer;
 };

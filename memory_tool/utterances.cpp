@@ -40,8 +40,10 @@ void Utterances::Put(std::string_view line, Count sourceLine) {
 void Utterances::Skip(const Text& reason, Count count) {
   auto found = std::find_if(skipped_.begin(), skipped_.end(),
                             [&](const SkipCount& s) { return s.reason == reason; });
-  if (found == skipped_.end()) skipped_.push_back(SkipCount{reason, count});
-  else found->count += count;
+  if (found == skipped_.end())
+    skipped_.push_back(SkipCount{reason, count});
+  else
+    found->count += count;
 }
 
 void Utterances::Fail(Count line, const Text& message) {

@@ -14,7 +14,8 @@ namespace {
 // that already scored.
 class ScoringStep : public MemoryLineStep {
  public:
-  ScoringStep(const WordList& words, ScoreTable& scores, Count offset, int weight, ScoringObserver* observer)
+  ScoringStep(const WordList& words, ScoreTable& scores, Count offset, int weight,
+              ScoringObserver* observer)
       : words_(words), scores_(scores), offset_(offset), weight_(weight), observer_(observer) {}
 
   void Take(Count k, Text& memoryLine) override {

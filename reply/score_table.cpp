@@ -30,9 +30,12 @@ void ScoreTable::BestFew(Count last, std::size_t howMany, List<Count>& best) con
   for (Count candidate = 1; candidate <= last && candidate <= known; ++candidate) {
     const int score = entries_[static_cast<std::size_t>(candidate - 1)];
     if (score <= 0 || (best.size() == howMany && score <= Score(best.back()))) continue;
-    if (best.size() < howMany) best.push_back(candidate);
-    else best.back() = candidate;
-    for (std::size_t place = best.size() - 1; place > 0 && Score(best[place - 1]) < score; --place) {
+    if (best.size() < howMany)
+      best.push_back(candidate);
+    else
+      best.back() = candidate;
+    for (std::size_t place = best.size() - 1; place > 0 && Score(best[place - 1]) < score;
+         --place) {
       best[place] = best[place - 1];
       best[place - 1] = candidate;
     }

@@ -2,7 +2,6 @@
 #include "reply/score_table.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {

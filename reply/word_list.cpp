@@ -8,8 +8,10 @@ void WordList::SplitWords(const Text& text) {
   patterns_.clear();
   words_.push_back(Text());
   for (const char byte : text) {
-    if (byte == ' ') words_.push_back(Text());
-    else words_.back().push_back(byte);
+    if (byte == ' ')
+      words_.push_back(Text());
+    else
+      words_.back().push_back(byte);
   }
   for (const Text& word : words_) patterns_.push_back(word.size() > 1 ? word : " " + word + " ");
 }

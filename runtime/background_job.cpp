@@ -42,7 +42,8 @@ void BackgroundJob::Start(Work work, bool concurrent) {
 
 bool BackgroundJob::WaitFor(int milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return finished_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
+  return finished_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                            [this] { return done_; });
 }
 
 void BackgroundJob::Stop() {

@@ -17,7 +17,8 @@ class BackgroundJob {
   BackgroundJob() = default;
   BackgroundJob(const BackgroundJob&) = delete;
   BackgroundJob& operator=(const BackgroundJob&) = delete;
-  // An ending program asks the work to stop and waits for it, so no thread outlives the process data.
+  // An ending program asks the work to stop and waits for it, so no thread outlives the process
+  // data.
   ~BackgroundJob() { Stop(); }
 
   // Starts the work on its own thread, or runs it to its end at once when concurrent is false.

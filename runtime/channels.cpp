@@ -27,7 +27,8 @@ void Check(RunError error) {
 
 OpenChannel& ChannelInUse(Channel channel) {
   // The program only uses channels it opened; another number is a fault of the caller.
-  if (channel < 1 || channel > kMaxChannel || !table[channel]) StopWithError(RunError::DeviceIoError);
+  if (channel < 1 || channel > kMaxChannel || !table[channel])
+    StopWithError(RunError::DeviceIoError);
   return *table[channel];
 }
 
@@ -125,8 +126,8 @@ void WriteChannelLine(Channel channel, const Text& text) {
   const FileId file = LockChannelFile(channel);
   const Placement placement = FindPlacement(file);
   const Text bytes = LineBytes(text, placement.place);
-  RunError error = placement.OverEndMark() ? WriteOverEndMark(file, placement, bytes)
-                                           : AppendAtEnd(file, bytes);
+  RunError error =
+      placement.OverEndMark() ? WriteOverEndMark(file, placement, bytes) : AppendAtEnd(file, bytes);
   if (error == RunError::None) error = TheDisk().Unlock(file);
   if (error != RunError::None) {
     CloseChannel(channel);

@@ -54,7 +54,9 @@ TEST(Channels, AppendingStartsAtTheFirstEndMarkOfTheLast128BytesAndCutsTheFileAf
       {"", "Y", "Y\r\n"},
       {"X\r\n", "Y", "X\r\nY\r\n"},
       {"X\r\n\x1A", "Y", "X\r\nY\r\n"},
-      {"X\r\n\x1A" "abcdefghij", "Y", "X\r\nY\r\n"},
+      {"X\r\n\x1A"
+       "abcdefghij",
+       "Y", "X\r\nY\r\n"},
       {"\x1A" + old, "Y", "\x1A" + old + "\r\nY\r\n", false},
       {"X\r\n" + old + "\x1A" + old.substr(0, 127), "Y", "X\r\n" + old + "\r\nY\r\n"},
   };
@@ -88,7 +90,9 @@ TEST(Channels, ALineAfterAnUnendedOrOddlyEndedLastLineReadsBackAsItself) {
 
 TEST(Channels, AHeldChannelWritesOnAfterItsOwnLine) {
   TestRuntime runtime;
-  runtime.disk.files["F"] = "X\r\n\x1A" "abcdefgh";
+  runtime.disk.files["F"] =
+      "X\r\n\x1A"
+      "abcdefgh";
   const Channel channel = FreeChannel();
   OpenForAppending("F", channel);
   WriteChannelLine(channel, "Y");
@@ -98,7 +102,9 @@ TEST(Channels, AHeldChannelWritesOnAfterItsOwnLine) {
 }
 
 TEST(Channels, AFailedWriteLeavesTheFileAsItWasAndStops) {
-  for (const Text before : {"X\r\n\x1A" "abcdefgh", "X\r\n", "X"}) {
+  for (const Text before : {"X\r\n\x1A"
+                            "abcdefgh",
+                            "X\r\n", "X"}) {
     for (const RunError error : {RunError::DiskFull, RunError::DeviceIoError}) {
       TestRuntime runtime;
       runtime.disk.files["F"] = before;
@@ -112,7 +118,9 @@ TEST(Channels, AFailedWriteLeavesTheFileAsItWasAndStops) {
 }
 
 TEST(Channels, AFailedSyncUndoesTheLine) {
-  for (const Text before : {"X\r\n", "X\r\n\x1A" "abcdefgh"}) {
+  for (const Text before : {"X\r\n",
+                            "X\r\n\x1A"
+                            "abcdefgh"}) {
     TestRuntime runtime;
     runtime.disk.files["F"] = before;
     runtime.disk.FailOn(DiskOperation::Sync, RunError::DeviceIoError);
@@ -158,8 +166,14 @@ TEST(Channels, AnotherWritersLineOverAnEndMarkIsNotOverwritten) {
     Text after;
   };
   const Case cases[] = {
-      {"X\r\n\x1A" "abcdefgh", {}, "X\r\nB\r\nmine\r\n"},
-      {"X\r\n\x1A\x1A\x1A\x1A\x1A\x1A" "abc", {"Y"}, "X\r\nY\r\nB\r\nmine\r\n"},
+      {"X\r\n\x1A"
+       "abcdefgh",
+       {},
+       "X\r\nB\r\nmine\r\n"},
+      {"X\r\n\x1A\x1A\x1A\x1A\x1A\x1A"
+       "abc",
+       {"Y"},
+       "X\r\nY\r\nB\r\nmine\r\n"},
   };
   for (const Case& c : cases) {
     TestRuntime runtime;
@@ -200,7 +214,9 @@ TEST(Channels, ALineGoesToTheFileTheNameHoldsNow) {
 
 TEST(Channels, ReadingPastTheEndStopsWithError62) {
   TestRuntime runtime;
-  runtime.disk.files["F"] = "A\r\n\x1A" "B\r\n";
+  runtime.disk.files["F"] =
+      "A\r\n\x1A"
+      "B\r\n";
   const Channel channel = FreeChannel();
   OpenForReading("F", channel);
   EXPECT_FALSE(AtEndOfFile(channel));

@@ -9,7 +9,8 @@ ClockSource clockSource = nullptr;
 
 void AppendDigits(Text& text, int value, int digits) {
   Text number(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value /= 10) number[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+  for (int i = digits - 1; i >= 0; --i, value /= 10)
+    number[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
   text.append(number);
 }
 

@@ -25,8 +25,9 @@ TEST(Clock, RoundsTheSecondsAndCarries) {
     const char* text;
   };
   const Case cases[] = {
-      {At(14, 5, 7, 49), "14:05:07"}, {At(14, 5, 7, 50), "14:05:08"}, {At(14, 59, 59, 50), "15:00:00"},
-      {At(9, 8, 7, 0), "09:08:07"},   {At(23, 59, 59, 99), "23:59:59"},
+      {At(14, 5, 7, 49), "14:05:07"},   {At(14, 5, 7, 50), "14:05:08"},
+      {At(14, 59, 59, 50), "15:00:00"}, {At(9, 8, 7, 0), "09:08:07"},
+      {At(23, 59, 59, 99), "23:59:59"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatTime(c.reading), c.text);
 }

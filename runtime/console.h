@@ -1,5 +1,6 @@
 // The console services: coloured text output and the keyboard line read.
-// The conversation code calls the free functions; main installs the platform's console, tests a fake.
+// The conversation code calls the free functions; main installs the platform's console, tests a
+// fake.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ class Console {
   virtual ~Console() = default;
   virtual void SetTextColor(int foreground) = 0;
   virtual void ClearScreen() = 0;
-  // Writes the text at the cursor; a line end is requested separately so that each side can form it.
+  // Writes the text at the cursor; a line end is requested separately so that each side can form
+  // it.
   virtual void ShowText(const Text& text) = 0;
   virtual void EndLine() = 0;
   // Shows the prompt, reads one line of at most 255 bytes as edited, and ends the line on screen.

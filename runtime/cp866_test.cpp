@@ -3,7 +3,6 @@
 #include "runtime/cp866.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -17,8 +16,7 @@ std::vector<char32_t> Decode(const Text& bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     char32_t codePoint = 0;
-    const auto result =
-        decoder.Feed(static_cast<unsigned char>(bytes[i]), codePoint);
+    const auto result = decoder.Feed(static_cast<unsigned char>(bytes[i]), codePoint);
     if (!decoder.Reprocess()) ++i;
     if (result == Utf8Decoder::Result::CodePoint) decoded.push_back(codePoint);
     if (result == Utf8Decoder::Result::Invalid) decoded.push_back(kInvalid);
@@ -41,11 +39,10 @@ TEST(Cp866Table, SpotChecksAcrossTheRanges) {
     unsigned char byte;
     char32_t codePoint;
   } cases[] = {
-      {0x00, 0x0000}, {0x7F, 0x007F}, {0x80, 0x0410}, {0x9F, 0x042F},
-      {0xA0, 0x0430}, {0xAF, 0x043F}, {0xB0, 0x2591}, {0xC5, 0x253C},
-      {0xDB, 0x2588}, {0xDF, 0x2580}, {0xE0, 0x0440}, {0xEF, 0x044F},
-      {0xF0, 0x0401}, {0xF1, 0x0451}, {0xF9, 0x2219}, {0xFA, 0x00B7},
-      {0xFC, 0x2116}, {0xFF, 0x00A0},
+      {0x00, 0x0000}, {0x7F, 0x007F}, {0x80, 0x0410}, {0x9F, 0x042F}, {0xA0, 0x0430},
+      {0xAF, 0x043F}, {0xB0, 0x2591}, {0xC5, 0x253C}, {0xDB, 0x2588}, {0xDF, 0x2580},
+      {0xE0, 0x0440}, {0xEF, 0x044F}, {0xF0, 0x0401}, {0xF1, 0x0451}, {0xF9, 0x2219},
+      {0xFA, 0x00B7}, {0xFC, 0x2116}, {0xFF, 0x00A0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cp866ToUnicode(c.byte), c.codePoint) << int{c.byte};
@@ -97,9 +94,15 @@ TEST(Utf8Decoder, DecodesValidAndRejectsMalformedSequences) {
       {"overlong four bytes", "\xF0\x82\x82\xAC", {kInvalid}},
       {"surrogate", "\xED\xA0\x80", {kInvalid}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", {kInvalid}},
-      {"stray continuation", "A\x80" "B", {0x41, kInvalid, 0x42}},
+      {"stray continuation",
+       "A\x80"
+       "B",
+       {0x41, kInvalid, 0x42}},
       {"byte never used", "\xFF", {kInvalid}},
-      {"truncated, ASCII kept", "\xE2\x82" "A", {kInvalid, 0x41}},
+      {"truncated, ASCII kept",
+       "\xE2\x82"
+       "A",
+       {kInvalid, 0x41}},
       {"truncated by a lead byte", "\xC3\xC3\xA9", {kInvalid, 0xE9}},
   };
   for (const auto& c : cases) {
@@ -149,9 +152,10 @@ TEST(Utf8Conversion, EncodesEachLength) {
 }
 
 TEST(Utf8Conversion, UnmappableAndBrokenInputBecomesQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp866("Привет, ёлка! €"),
-            "\x8F\xE0\xA8\xA2\xA5\xE2, \xF1\xAB\xAA\xA0! ?");
-  EXPECT_EQ(Utf8ToCp866("\xC0\xAF" "A\xE2\x82"), "?A?");
+  EXPECT_EQ(Utf8ToCp866("Привет, ёлка! €"), "\x8F\xE0\xA8\xA2\xA5\xE2, \xF1\xAB\xAA\xA0! ?");
+  EXPECT_EQ(Utf8ToCp866("\xC0\xAF"
+                        "A\xE2\x82"),
+            "?A?");
 }
 
 }  // namespace

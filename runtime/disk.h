@@ -18,7 +18,9 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modified = 0;
   std::int64_t changed = 0;
-  bool SameFile(const FileStamp& other) const { return device == other.device && file == other.file; }
+  bool SameFile(const FileStamp& other) const {
+    return device == other.device && file == other.file;
+  }
   bool operator==(const FileStamp& other) const = default;
 };
 
@@ -33,7 +35,8 @@ class Disk {
   virtual RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                           std::size_t& got) = 0;
   // Writes all the bytes at offset, or fails.
-  virtual RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) = 0;
+  virtual RunError WriteAt(FileId file, std::uint64_t offset, const char* data,
+                           std::size_t length) = 0;
   // Writes all the bytes at the end of the file as it is at that moment, also when another program
   // appends without the lock meanwhile; start is where they began. After a failure, the first
   // `written` bytes are in the file from start on. The plain form writes at the size, which does

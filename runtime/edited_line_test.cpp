@@ -3,7 +3,6 @@
 #include "runtime/edited_line.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -13,13 +12,20 @@ namespace {
 // every other byte is that character.
 Key KeyOf(char written) {
   switch (written) {
-    case '\n': return Key{KeyName::Enter};
-    case '!': return Key{KeyName::Break};
-    case '?': return Key{KeyName::Refused};
-    case '<': return Key{KeyName::Left};
-    case '^': return Key{KeyName::Up};
-    case '~': return Key{KeyName::Quit};
-    default: return CharacterKey(static_cast<unsigned char>(written));
+    case '\n':
+      return Key{KeyName::Enter};
+    case '!':
+      return Key{KeyName::Break};
+    case '?':
+      return Key{KeyName::Refused};
+    case '<':
+      return Key{KeyName::Left};
+    case '^':
+      return Key{KeyName::Up};
+    case '~':
+      return Key{KeyName::Quit};
+    default:
+      return CharacterKey(static_cast<unsigned char>(written));
   }
 }
 

@@ -15,8 +15,8 @@ enum class KeyName {
   End,
   Insert,
   Escape,
-  Up,    // the line typed before, from the history
-  Down,  // the line typed after it
+  Up,     // the line typed before, from the history
+  Down,   // the line typed after it
   Break,  // Ctrl+C
   Quit,   // Ctrl+\ at a terminal, which ends the program there as its signal does
 };

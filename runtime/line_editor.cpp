@@ -10,8 +10,17 @@ namespace {
 // glyph, never from the Backspace key.
 bool IsLineCharacter(unsigned char byte) {
   switch (byte) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26:
+    case 1:
+    case 4:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
       return true;
     default:
       return byte >= 32;
@@ -50,10 +59,17 @@ void LineEditor::EraseAt(std::size_t position) {
 
 void LineEditor::Edit(const Key& key) {
   switch (key.name) {
-    case KeyName::Character: Type(key.byte); break;
-    case KeyName::Refused: ++beeps_; break;
-    case KeyName::Other: break;
-    case KeyName::Enter: state_ = State::Entered; break;
+    case KeyName::Character:
+      Type(key.byte);
+      break;
+    case KeyName::Refused:
+      ++beeps_;
+      break;
+    case KeyName::Other:
+      break;
+    case KeyName::Enter:
+      state_ = State::Entered;
+      break;
     case KeyName::Break:
       cursor_ = line_.size();
       state_ = State::Broken;
@@ -70,9 +86,15 @@ void LineEditor::Edit(const Key& key) {
     case KeyName::Right:
       if (cursor_ < line_.size()) ++cursor_;
       break;
-    case KeyName::Home: cursor_ = 0; break;
-    case KeyName::End: cursor_ = line_.size(); break;
-    case KeyName::Insert: inserting_ = !inserting_; break;
+    case KeyName::Home:
+      cursor_ = 0;
+      break;
+    case KeyName::End:
+      cursor_ = line_.size();
+      break;
+    case KeyName::Insert:
+      inserting_ = !inserting_;
+      break;
     case KeyName::Escape:
       line_.clear();
       cursor_ = 0;
@@ -83,7 +105,8 @@ void LineEditor::Edit(const Key& key) {
     case KeyName::Down:
       if (entry_ < history_.Size()) Recall(entry_ + 1);
       break;
-    case KeyName::Quit: break;  // the terminal keyboard acts on it before the editor
+    case KeyName::Quit:
+      break;  // the terminal keyboard acts on it before the editor
   }
 }
 

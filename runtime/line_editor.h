@@ -1,6 +1,6 @@
-// The keyboard line read as a state machine: keys go in; the line, the cursor, a beep and the end of
-// the read come out. Each platform's keyboard feeds it and shows the result, so the editing rules
-// live here once.
+// The keyboard line read as a state machine: keys go in; the line, the cursor, a beep and the end
+// of the read come out. Each platform's keyboard feeds it and shows the result, so the editing
+// rules live here once.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// Reading text lines by the rules both files rely on: a line ends at CR (a LF right after it belongs
-// to the line end), a LF is a byte of the line and so is a CR right after such a LF, NUL bytes are
-// dropped, and the readable contents end at the physical end or at the first byte 0x1A.
+// Reading text lines by the rules both files rely on: a line ends at CR (a LF right after it
+// belongs to the line end), a LF is a byte of the line and so is a CR right after such a LF, NUL
+// bytes are dropped, and the readable contents end at the physical end or at the first byte 0x1A.
 #pragma once
 
 #include <cstddef>

@@ -41,9 +41,13 @@ TEST(LineReader, ReadsLinesByTheLineEndRules) {
       {"A\nB\r\n", {"A\nB"}},
       {"A\n\rB\r\n", {"A\n\rB"}},
       {"A\r\rB", {"A", "", "B"}},
-      {"A\r\n\x1A" "rest", {"A"}},
+      {"A\r\n\x1A"
+       "rest",
+       {"A"}},
       {"", {}},
-      {"\x1A" "A\r\n", {}},
+      {"\x1A"
+       "A\r\n",
+       {}},
       {"A\rB\r", {"A", "B"}},
       {"A\n\n\rB\rC", {"A\n\n\rB", "C"}},
       {"A\n\r\rB", {"A\n\r", "B"}},
@@ -56,7 +60,8 @@ TEST(LineReader, ReadsLinesByTheLineEndRules) {
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
-      EXPECT_EQ(ReadAll(c.contents, chunk), c.lines) << "contents: " << c.contents << " chunk " << chunk;
+      EXPECT_EQ(ReadAll(c.contents, chunk), c.lines)
+          << "contents: " << c.contents << " chunk " << chunk;
     }
   }
 }

@@ -3,7 +3,8 @@
 
 #include "runtime/stops.h"
 
-void HandOverTypedLine(ConsoleScreen& display, ConsoleScreen& output, const Text& line, bool broken) {
+void HandOverTypedLine(ConsoleScreen& display, ConsoleScreen& output, const Text& line,
+                       bool broken) {
   if (&output != &display) {
     display.EndLine();
     output.ShowText(line);

@@ -32,14 +32,16 @@ class ConsoleKeyboard {
   virtual void Retake() {}
 };
 
-// What every keyboard does once its editor has the line: typing shown apart from a redirected output
-// ends its row there, and the line goes to that output as redirected input's would, before "*Break*"
-// too; then a line broken off by Ctrl+C ends the program with the break stop.
-void HandOverTypedLine(ConsoleScreen& display, ConsoleScreen& output, const Text& line, bool broken);
+// What every keyboard does once its editor has the line: typing shown apart from a redirected
+// output ends its row there, and the line goes to that output as redirected input's would, before
+// "*Break*" too; then a line broken off by Ctrl+C ends the program with the break stop.
+void HandOverTypedLine(ConsoleScreen& display, ConsoleScreen& output, const Text& line,
+                       bool broken);
 
 class PairedConsole : public Console {
  public:
-  PairedConsole(ConsoleScreen& screen, ConsoleKeyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
+  PairedConsole(ConsoleScreen& screen, ConsoleKeyboard& keyboard)
+      : screen_(screen), keyboard_(keyboard) {}
 
   void SetTextColor(int foreground) override { screen_.SetTextColor(foreground); }
   void ClearScreen() override { screen_.ClearScreen(); }

@@ -12,7 +12,9 @@ namespace {
 void OutOfStringSpace() { StopWithError(RunError::OutOfStringSpace); }
 }  // namespace
 
-void StartRuntime(int argc, char** argv) { StartRuntimeWithConsole(argc, argv, platform::OpenConsole); }
+void StartRuntime(int argc, char** argv) {
+  StartRuntimeWithConsole(argc, argv, platform::OpenConsole);
+}
 
 void StartRuntimeWithConsole(int argc, char** argv, Console& (*console)()) {
   platform::Start(argc, argv);

@@ -71,8 +71,8 @@ void HandOver(const StopReason& reason) {
 
 Text ErrorReport(RunError error) {
   const unsigned number = static_cast<unsigned>(error);
-  return Text(ErrorMessage(error)) + " in line 0 of module " + kModuleName + " at address " + Hex4(0x1000) +
-         ":" + Hex4(number);
+  return Text(ErrorMessage(error)) + " in line 0 of module " + kModuleName + " at address " +
+         Hex4(0x1000) + ":" + Hex4(number);
 }
 
 void InstallTerminator(Terminator newTerminator) { terminator = newTerminator; }

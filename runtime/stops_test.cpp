@@ -9,7 +9,8 @@
 namespace {
 
 TEST(Stops, TheReportNamesTheErrorTheModuleAndAnAddress) {
-  EXPECT_EQ(ErrorReport(RunError::DiskFull), "Disk full in line 0 of module MELLORK  at address 1000:003D");
+  EXPECT_EQ(ErrorReport(RunError::DiskFull),
+            "Disk full in line 0 of module MELLORK  at address 1000:003D");
 }
 
 TEST(Stops, AnErrorStopReportsOnItsOwnLineClosesEveryChannelAndExits255) {

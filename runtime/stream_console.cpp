@@ -6,7 +6,8 @@
 #include "runtime/stops.h"
 
 namespace {
-// Enough raw bytes for 255 characters of up to four bytes each; the rest of a longer line is refused.
+// Enough raw bytes for 255 characters of up to four bytes each; the rest of a longer line is
+// refused.
 constexpr std::size_t kMaxRawLine = 4 * (kMaxLineLength + 1);
 }  // namespace
 
@@ -16,7 +17,9 @@ void StreamScreen::Write(const Text& bytes) {
   if (error != RunError::None) StopWithError(error);
 }
 
-void StreamScreen::ShowText(const Text& text) { Write(charset_ == Charset::Utf8 ? Cp866ToUtf8(text) : text); }
+void StreamScreen::ShowText(const Text& text) {
+  Write(charset_ == Charset::Utf8 ? Cp866ToUtf8(text) : text);
+}
 
 void StreamScreen::EndLine() { Write("\r\n"); }
 

@@ -41,7 +41,8 @@ class StreamScreen : public ConsoleScreen {
 // Redirected input, taken as if typed.
 class StreamKeyboard : public ConsoleKeyboard {
  public:
-  StreamKeyboard(StandardStreams& streams, Charset charset) : streams_(streams), charset_(charset) {}
+  StreamKeyboard(StandardStreams& streams, Charset charset)
+      : streams_(streams), charset_(charset) {}
 
   Text ReadLine(ConsoleScreen& output) override;
   bool IsConsole() const override { return false; }
@@ -60,7 +61,8 @@ class StreamKeyboard : public ConsoleKeyboard {
 
 // Both sides redirected. The sides are members of a base so that they exist before the pairing.
 struct StreamSides {
-  StreamSides(StandardStreams& streams, Charset charset) : screen(streams, charset), keyboard(streams, charset) {}
+  StreamSides(StandardStreams& streams, Charset charset)
+      : screen(streams, charset), keyboard(streams, charset) {}
   StreamScreen screen;
   StreamKeyboard keyboard;
 };

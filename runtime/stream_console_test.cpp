@@ -1,9 +1,9 @@
-// The redirected console: input taken as if typed, the echo, the character sets and the end of input.
+// The redirected console: input taken as if typed, the echo, the character sets and the end of
+// input.
 #include "runtime/stream_console.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "runtime/stops.h"
 #include "testing/test_runtime.h"
@@ -110,7 +110,8 @@ TEST(StreamConsole, InputThatEndsStopsWithError62EvenInTheMiddleOfALine) {
     streams.input = input;
     StreamConsole console(streams, Charset::Cp866);
     EXPECT_EQ(ExitStatusOf([&console] { console.ReadKeyboardLine(""); }), 255);
-    EXPECT_NE(runtime.console.screen.find("Input past end of file in line 0 of module MELLORK  at address"),
+    EXPECT_NE(runtime.console.screen.find(
+                  "Input past end of file in line 0 of module MELLORK  at address"),
               Text::npos);
   }
 }

@@ -33,8 +33,10 @@ Text ForTerminal(const Text& line, Charset charset) {
   Text shown;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(line[i]);
-    if (charset == Charset::Utf8) AppendUtf8(shown, Cp866Glyph(byte));
-    else shown.push_back(IsControl(byte) ? '?' : line[i]);
+    if (charset == Charset::Utf8)
+      AppendUtf8(shown, Cp866Glyph(byte));
+    else
+      shown.push_back(IsControl(byte) ? '?' : line[i]);
   }
   return shown;
 }
@@ -62,7 +64,9 @@ class MessageStreams : public StandardStreams {
 
 }  // namespace
 
-void WriteReportLine(const Text& line) { AddResult(ForTerminal(line, platform::TerminalCharset()) + "\n"); }
+void WriteReportLine(const Text& line) {
+  AddResult(ForTerminal(line, platform::TerminalCharset()) + "\n");
+}
 
 void WriteDataLine(const Text& line) {
   static const bool terminal = platform::IsTerminal(platform::ToolStream::Results);

@@ -9,7 +9,8 @@
 
 // A line of a report for people: in the terminal's character set, control bytes as symbols.
 void WriteReportLine(const Text& line);
-// A line of data: UTF-8 with a LF, every byte as it is; control bytes as symbols on a terminal only.
+// A line of data: UTF-8 with a LF, every byte as it is; control bytes as symbols on a terminal
+// only.
 void WriteDataLine(const Text& line);
 // A message line on standard error. It is already in the terminal's form (file names stay as the
 // system gave them); control bytes in it are shown as '?'.

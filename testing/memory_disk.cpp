@@ -58,7 +58,8 @@ RunError MemoryDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std
   return RunError::None;
 }
 
-RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+RunError MemoryDisk::WriteAt(FileId file, std::uint64_t offset, const char* data,
+                             std::size_t length) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const Fault fault = faults_[DiskOperation::WriteAt];
   const RunError error = Injected(DiskOperation::WriteAt, NameOf(file));

@@ -9,7 +9,17 @@
 
 #include "runtime/disk.h"
 
-enum class DiskOperation { OpenForReading, OpenForUpdate, ReadAt, WriteAt, Size, Truncate, Sync, Lock, Close };
+enum class DiskOperation {
+  OpenForReading,
+  OpenForUpdate,
+  ReadAt,
+  WriteAt,
+  Size,
+  Truncate,
+  Sync,
+  Lock,
+  Close
+};
 
 class MemoryDisk : public Disk {
  public:
@@ -36,7 +46,8 @@ class MemoryDisk : public Disk {
   RunError OpenForUpdate(const Text& name, FileId& file) override;
   RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                   std::size_t& got) override;
-  RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
+  RunError WriteAt(FileId file, std::uint64_t offset, const char* data,
+                   std::size_t length) override;
   RunError Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
                   std::size_t& written) override;
   RunError Size(FileId file, std::uint64_t& size) override;

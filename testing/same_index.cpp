@@ -1,8 +1,7 @@
 #include "testing/same_index.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +10,8 @@ List<Text> WordsOf(const MemoryIndex& index, Count lineNo) {
   for (const WordId* id = index.WordsBegin(lineNo); id != index.WordsEnd(lineNo); ++id) {
     std::size_t length = 1;
     const char byte = static_cast<char>(*id);
-    const char* spelling = *id < Vocabulary::kFirstLongWord ? &byte : index.Words().Spelling(*id, length);
+    const char* spelling =
+        *id < Vocabulary::kFirstLongWord ? &byte : index.Words().Spelling(*id, length);
     words.emplace_back(spelling, length);
   }
   std::sort(words.begin(), words.end());

@@ -9,7 +9,7 @@
 class ScriptConsole : public Console {
  public:
   std::deque<Text> typedLines;
-  Text screen;                    // everything shown; a line end is "\n"
+  Text screen;                       // everything shown; a line end is "\n"
   List<std::pair<int, Text>> shown;  // each text shown, with its colour
   bool restored = false;
 

@@ -18,7 +18,8 @@ void EntryMasks::Clear() {
   termWords_.clear();
 }
 
-bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit) {
+bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists],
+                       std::uint64_t byteLimit) {
   Clear();
   WordList lists[kLists];
   std::size_t entries = 0;
@@ -28,7 +29,8 @@ bool EntryMasks::Build(const Vocabulary& vocabulary, const Text* const (&texts)[
   }
   const std::size_t groups = (entries + 63) / 64;
   if (vocabulary.End() * groups * sizeof(std::uint64_t) > byteLimit) return false;
-  if (groups != groups_ || bits_.size() < vocabulary.End() * groups) bits_.assign(vocabulary.End() * groups, 0);
+  if (groups != groups_ || bits_.size() < vocabulary.End() * groups)
+    bits_.assign(vocabulary.End() * groups, 0);
   if (carriers_.size() * 64 < vocabulary.End()) carriers_.assign(vocabulary.End() / 64 + 1, 0);
   groups_ = groups;
   listBits_.assign(kLists * groups_, 0);

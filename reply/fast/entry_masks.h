@@ -22,14 +22,17 @@ class EntryMasks {
 
   // The word lists of the texts, in the order of the scoring passes. False when the bits would
   // need more than byteLimit bytes; then nothing is set.
-  bool Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists], std::uint64_t byteLimit);
+  bool Build(const Vocabulary& vocabulary, const Text* const (&texts)[kLists],
+             std::uint64_t byteLimit);
 
   // 64-bit groups per word: entry e is bit e % 64 of group e / 64.
   std::size_t Groups() const { return groups_; }
   // The groups of every word, word after word: those of word id start at id * Groups().
   const std::uint64_t* Bits() const { return bits_.data(); }
   // Which bits belong to the entries of list l.
-  const std::uint64_t* ListBits(int list) const { return listBits_.data() + static_cast<std::size_t>(list) * groups_; }
+  const std::uint64_t* ListBits(int list) const {
+    return listBits_.data() + static_cast<std::size_t>(list) * groups_;
+  }
   // True when some entry of list l is found in some word of the memory.
   bool ListCanMatch(int list) const { return canMatch_[list]; }
   // The words that carry any entry's bit.

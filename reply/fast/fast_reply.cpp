@@ -69,9 +69,11 @@ void FastReply::StartIndexing() {
     MemoryCache* cache = loading_.get();
     const FileStamp* atStart = haveStart_ ? &atStart_ : nullptr;
     haveStart_ = false;
-    job_.Start([this, cache, atStart](const BackgroundJob& job) {
-      loadStatus_ = cache->Load([&job] { return !job.StopRequested(); }, atStart);
-    }, options_.indexBeside);
+    job_.Start(
+        [this, cache, atStart](const BackgroundJob& job) {
+          loadStatus_ = cache->Load([&job] { return !job.StopRequested(); }, atStart);
+        },
+        options_.indexBeside);
     return true;
   });
 }
@@ -119,7 +121,8 @@ bool FastReply::CacheUpToDate() {
 
 // False when the entries' bits would not fit; the streamed passes answer that exchange.
 bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
-  const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm, &query.priorReplyNorm};
+  const Text* const texts[EntryMasks::kLists] = {&query.normInput, &query.lastReplyNorm,
+                                                 &query.priorReplyNorm};
   if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return false;
   const ScoringShares shares{ParallelParts(), options_.linesPerPart, options_.listShare};
   choice.lineNo =
@@ -141,10 +144,12 @@ void FastReply::StartPostings() {
   try {
     const SpareMemory spare;
     const KeptReading reading = keep ? cache->ReadingToKeep() : KeptReading();
-    job_.Start([cache, postings, keep, reading](const BackgroundJob&) {
-      if (postings) cache->RefreshPostings();
-      if (keep) cache->Keep(reading);
-    }, options_.indexBeside);
+    job_.Start(
+        [cache, postings, keep, reading](const BackgroundJob&) {
+          if (postings) cache->RefreshPostings();
+          if (keep) cache->Keep(reading);
+        },
+        options_.indexBeside);
   } catch (const std::bad_alloc&) {
     job_.Stop();
   }

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "memory/memory_file.h"
 #include "reply/fast/entry_masks.h"
 #include "reply/fast/index_scoring.h"
 #include "reply/fast/memory_cache.h"
-#include "memory/memory_file.h"
 #include "reply/reference_reply.h"
 #include "reply/reply_engine.h"
 #include "runtime/background_job.h"
@@ -73,7 +73,7 @@ class FastReply : public ReplyEngine {
   bool streaming_ = false;
   bool indexingStarted_ = false;
   FileStamp atStart_;
-  bool haveStart_ = false;  // until the first indexing takes it
+  bool haveStart_ = false;             // until the first indexing takes it
   ReplyProgress* progress_ = nullptr;  // the exchange's under way
   // Last, so that an ending program stops the job before anything it writes is destroyed.
   BackgroundJob job_;

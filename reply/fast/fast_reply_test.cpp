@@ -4,7 +4,6 @@
 #include "reply/fast/fast_reply.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 #include "memory/memory_file.h"
@@ -19,21 +18,55 @@ using namespace std::string_literals;
 constexpr std::uint64_t kAmpleBytes = 1ull << 30;
 
 // Words that sit inside one another, one-byte words, case and repeat quirks, Cyrillic letters.
-const Text kWords[] = {
-    "cat", "CATS", "bobcats", "what", "at", "a", "I", "i", "hh", "Hh", "no", "No", "nothing", "1000", "10",
-    "\x88", "\xA8", "\xF1\xAB\xAA\xA0", "\x85\x8B\x8A\x80", "don't", "you", "your", "yOu", "mail:", "[x]", "x",
-    "\x8F\xE0\xA8\xA2\xA5\xE2", "ok", "oK", "kk", "\xFF", "7", "h\0i"s};
+const Text kWords[] = {"cat",
+                       "CATS",
+                       "bobcats",
+                       "what",
+                       "at",
+                       "a",
+                       "I",
+                       "i",
+                       "hh",
+                       "Hh",
+                       "no",
+                       "No",
+                       "nothing",
+                       "1000",
+                       "10",
+                       "\x88",
+                       "\xA8",
+                       "\xF1\xAB\xAA\xA0",
+                       "\x85\x8B\x8A\x80",
+                       "don't",
+                       "you",
+                       "your",
+                       "yOu",
+                       "mail:",
+                       "[x]",
+                       "x",
+                       "\x8F\xE0\xA8\xA2\xA5\xE2",
+                       "ok",
+                       "oK",
+                       "kk",
+                       "\xFF",
+                       "7",
+                       "h\0i"s};
 const Text kSeparators[] = {" ", " ", " ", ", ", "? ", "  ", "-", "\t", "...", "="};
 // Mostly CR LF; a CR alone ends a line too, a LF alone joins two lines, NUL bytes are dropped.
-const Text kLineEnds[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r", "\n", "\n\r", "\r\n\0"s};
+const Text kLineEnds[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n",
+                          "\r\n", "\r",   "\n",   "\n\r", "\r\n\0"s};
 
 class Randomness {
  public:
   explicit Randomness(unsigned seed) : engine_(seed) {}
-  std::size_t Below(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(engine_); }
+  std::size_t Below(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(engine_);
+  }
   bool OneIn(std::size_t n) { return Below(n) == 0; }
   template <std::size_t kCount>
-  const Text& Pick(const Text (&items)[kCount]) { return items[Below(kCount)]; }
+  const Text& Pick(const Text (&items)[kCount]) {
+    return items[Below(kCount)];
+  }
 
   Text Line(std::size_t maxWords) {
     if (OneIn(10)) return "---";
@@ -114,11 +147,21 @@ Text& MemoryFile(TestRuntime& runtime) { return runtime.disk.files[kMemoryFileNa
 // change that keeps the file's size and its last bytes as they were is not looked for.
 void EditFromOutside(Randomness& random, Text& file) {
   switch (random.Below(5)) {
-    case 0: file += random.Line(4); break;                                  // a line without end
-    case 1: file += "\n" + random.Line(3) + "\r\n"; break;                  // a LF after a lone CR
-    case 2: file.resize(random.Below(file.size() + 1)); break;              // cut
-    case 3: file.insert(random.Below(file.size() + 1), "q"); break;       // a byte put in
-    default: file = random.Memory(20); break;                               // rewritten
+    case 0:
+      file += random.Line(4);
+      break;  // a line without end
+    case 1:
+      file += "\n" + random.Line(3) + "\r\n";
+      break;  // a LF after a lone CR
+    case 2:
+      file.resize(random.Below(file.size() + 1));
+      break;  // cut
+    case 3:
+      file.insert(random.Below(file.size() + 1), "q");
+      break;  // a byte put in
+    default:
+      file = random.Memory(20);
+      break;  // rewritten
   }
 }
 
@@ -131,7 +174,8 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInRandomDialogues) {
     // Every other dialogue scores every exchange from the lists of lines by word, with the lines
     // added since they were made swept.
     const Count listShare = seed % 2 == 0 ? 0 : FastReplyOptions().listShare;
-    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1 << 17, listShare});
+    Dialogue dialogue(MemoryFile(runtime),
+                      FastReplyOptions{kAmpleBytes, false, 1 << 17, listShare});
     for (int exchange = 0; exchange < 8 && !testing::Test::HasFatalFailure(); ++exchange) {
       Text userLine = random.Line(random.OneIn(6) ? 70 : 5);
       if (random.OneIn(5)) userLine += " " + userLine;  // repeated words count once each time
@@ -156,7 +200,8 @@ TEST(FastReply, AnswersByTheStreamedPassesWhenTheIndexWouldNotFit) {
 
 TEST(FastReply, TheBreakKeyStopsTheChoiceOfAnAnswer) {
   TestRuntime runtime;
-  for (int line = 0; line < 70000; ++line) MemoryFile(runtime) += "cat and dog " + std::to_string(line % 97) + "\r\n";
+  for (int line = 0; line < 70000; ++line)
+    MemoryFile(runtime) += "cat and dog " + std::to_string(line % 97) + "\r\n";
   FastReply fast(FastReplyOptions{kAmpleBytes, false, 1 << 14});
   fast.StartIndexing();
   RequestBreak();
@@ -185,12 +230,15 @@ Text LargeMemory(Randomness& random, std::size_t lines, List<Text>& vocabulary) 
   for (std::size_t w = 0; w < 1000; ++w) {
     Text word;
     const std::size_t length = 1 + random.Below(7);
-    for (std::size_t b = 0; b < length; ++b) word.push_back(static_cast<char>(random.OneIn(3) ? 0xA0 + random.Below(16) : 'a' + random.Below(26)));
+    for (std::size_t b = 0; b < length; ++b)
+      word.push_back(
+          static_cast<char>(random.OneIn(3) ? 0xA0 + random.Below(16) : 'a' + random.Below(26)));
     vocabulary.push_back(word);
   }
   std::discrete_distribution<std::size_t> zipf;
   List<double> weights;
-  for (std::size_t w = 1; w <= vocabulary.size(); ++w) weights.push_back(1.0 / static_cast<double>(w));
+  for (std::size_t w = 1; w <= vocabulary.size(); ++w)
+    weights.push_back(1.0 / static_cast<double>(w));
   std::mt19937 engine(11);
   zipf = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
   Text memory;
@@ -215,8 +263,10 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInALargeMemory) {
     Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1500, listShare});
     for (int exchange = 0; exchange < 16 && !testing::Test::HasFatalFailure(); ++exchange) {
       Text userLine;
-      for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count; ++w) {
-        userLine += (w > 0 ? " " : "") + vocabulary[random.Below(exchange % 4 == 3 ? 40 : vocabulary.size())];
+      for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count;
+           ++w) {
+        userLine += (w > 0 ? " " : "") +
+                    vocabulary[random.Below(exchange % 4 == 3 ? 40 : vocabulary.size())];
       }
       dialogue.Exchange(userLine);
     }

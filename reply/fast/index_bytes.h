@@ -4,8 +4,8 @@
 // where they lie.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <type_traits>

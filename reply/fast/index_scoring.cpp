@@ -87,7 +87,8 @@ List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings,
   List<Cursor> cursors;
   for (const ListedTerm& listed : terms) {
     const Count shift = listed.term->list;
-    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
+    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term);
+         ++id) {
       const std::uint32_t* at = postings.Begin(*id);
       if (first - shift > 1) at = std::lower_bound(at, postings.End(*id), first - shift);
       if (at != postings.End(*id)) {
@@ -208,11 +209,13 @@ class LeftOutTerm {
 template <std::size_t kGroups>
 class Sweep {
  public:
-  using Bits = std::conditional_t<kGroups == 0, List<std::uint64_t>, std::array<std::uint64_t, kGroups>>;
+  using Bits =
+      std::conditional_t<kGroups == 0, List<std::uint64_t>, std::array<std::uint64_t, kGroups>>;
 
   Sweep(const MemoryIndex& index, const EntryMasks& masks)
       : index_(index), masks_(masks), groups_(masks.Groups()) {
-    for (std::size_t l = 0; l < EntryMasks::kLists; ++l) listBits_[l] = Copied(masks.ListBits(static_cast<int>(l)));
+    for (std::size_t l = 0; l < EntryMasks::kLists; ++l)
+      listBits_[l] = Copied(masks.ListBits(static_cast<int>(l)));
     for (Bits& line : found_) line = Copied(nullptr);
   }
 
@@ -225,7 +228,8 @@ class Sweep {
       Bits& found = Found(k);
       Collect(k, found);
       if (k < first || !Any(found, kUser) || index_.IsBreak(k + 1)) continue;
-      const int score = 3 * Counted(found, kUser) + 2 * Counted(Found(k - 1), kLast) + Counted(Found(k - 2), kPrior);
+      const int score = 3 * Counted(found, kUser) + 2 * Counted(Found(k - 1), kLast) +
+                        Counted(Found(k - 2), kPrior);
       if (score > best.score) best = Best{k + 1, score};
     }
     return best;
@@ -253,7 +257,8 @@ class Sweep {
       for (Cursor& cursor : marking) points.Mark(cursor, block, end);
       const int need = std::max(plan.floor, best.score + 1);
       const int least = std::max(1, need - plan.leftOutPoints);
-      points.TakeCandidates(block, static_cast<std::uint32_t>(least), plan.leftOutPoints, candidates);
+      points.TakeCandidates(block, static_cast<std::uint32_t>(least), plan.leftOutPoints,
+                            candidates);
       for (LeftOutTerm& term : leftOut) {
         if (candidates.empty()) break;
         term.Narrow(candidates, block, end, plan.last, need);
@@ -326,7 +331,8 @@ class Sweep {
   }
   int Counted(const Bits& found, std::size_t list) const {
     int count = 0;
-    for (std::size_t g = 0; g < Groups(); ++g) count += std::popcount(found[g] & listBits_[list][g]);
+    for (std::size_t g = 0; g < Groups(); ++g)
+      count += std::popcount(found[g] & listBits_[list][g]);
     return count;
   }
 
@@ -343,9 +349,12 @@ class Sweep {
 template <class Work>
 auto WithSweep(const MemoryIndex& index, const EntryMasks& masks, Work work) {
   switch (masks.Groups()) {
-    case 1: return work(Sweep<1>(index, masks));
-    case 2: return work(Sweep<2>(index, masks));
-    default: return work(Sweep<0>(index, masks));
+    case 1:
+      return work(Sweep<1>(index, masks));
+    case 2:
+      return work(Sweep<2>(index, masks));
+    default:
+      return work(Sweep<0>(index, masks));
   }
 }
 
@@ -389,7 +398,8 @@ List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
   List<Candidate> lines;
   for (const ListedTerm& listed : users) {
     const std::size_t most = lines.size() + kSeedLines;
-    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term); ++id) {
+    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term);
+         ++id) {
       const std::uint32_t* line = postings.Begin(*id);
       for (; line != postings.End(*id) && *line <= last && lines.size() < most; ++line) {
         lines.push_back(Candidate{static_cast<Count>(*line), std::numeric_limits<int>::max()});

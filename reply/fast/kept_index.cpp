@@ -81,10 +81,13 @@ bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumO
 
 std::uint64_t Checksum(const char* data, std::uint64_t length, std::size_t parts) {
   std::uint64_t total = 0;
-  SumInChunks(length, parts, [data](std::uint64_t at, std::size_t count, std::uint64_t& sum) {
-    sum = ChunkSum(data + at, count);
-    return true;
-  }, total);
+  SumInChunks(
+      length, parts,
+      [data](std::uint64_t at, std::size_t count, std::uint64_t& sum) {
+        sum = ChunkSum(data + at, count);
+        return true;
+      },
+      total);
   return total;
 }
 
@@ -130,7 +133,8 @@ bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t part
   header.Get(version);
   header.Get(spare);
   header.Get(sum);
-  if (!header.Get(length) || !std::equal(mark, mark + sizeof mark, kMark) || version != kVersion) return false;
+  if (!header.Get(length) || !std::equal(mark, mark + sizeof mark, kMark) || version != kVersion)
+    return false;
   const char* start = bytes + kHeaderBytes;
   if (complete && (size - kHeaderBytes != length || Checksum(start, length, parts) != sum)) {
     return false;
@@ -187,7 +191,8 @@ bool WriteSmall(const Text& folder, const Text& name, const Text& body) {
 
 bool Abandoned(const platform::CachedFile& file) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - file.used > kAbandonedAfterNs;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - file.used >
+         kAbandonedAfterNs;
 }
 
 // Files of the cache folder that are no index of a memory there are removed, and so are files
@@ -203,19 +208,24 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
     }
     if (!IsIndexName(file.name)) continue;
     KeptIndexFile kept;
-    if (Describe(folder, file, kept) && (file.name == keep || MemoryThere(kept))) files.push_back(kept);
-    else platform::RemoveCachedFile(folder, file.name);
+    if (Describe(folder, file, kept) && (file.name == keep || MemoryThere(kept)))
+      files.push_back(kept);
+    else
+      platform::RemoveCachedFile(folder, file.name);
   }
-  std::sort(files.begin(), files.end(), [&keep](const KeptIndexFile& one, const KeptIndexFile& other) {
-    if ((one.name == keep) != (other.name == keep)) return one.name == keep;
-    return one.used > other.used;
-  });
+  std::sort(files.begin(), files.end(),
+            [&keep](const KeptIndexFile& one, const KeptIndexFile& other) {
+              if ((one.name == keep) != (other.name == keep)) return one.name == keep;
+              return one.used > other.used;
+            });
   std::uint64_t bytes = 0;
   std::size_t held = 0;
   for (const KeptIndexFile& kept : files) {
     bytes += kept.bytes;
-    if (held < kept_index::kMostFiles && bytes <= kept_index::kMostBytes) files[held++] = kept;
-    else platform::RemoveCachedFile(folder, kept.name);
+    if (held < kept_index::kMostFiles && bytes <= kept_index::kMostBytes)
+      files[held++] = kept;
+    else
+      platform::RemoveCachedFile(folder, kept.name);
   }
   files.resize(held);
   for (const Text& note : notes) {

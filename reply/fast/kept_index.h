@@ -13,10 +13,10 @@
 
 // Where the reading of the memory stood when its index was kept.
 struct KeptReading {
-  FileStamp stamp;          // the memory as this program's last write left it
-  std::uint64_t resume = 0; // the end of the lines indexed
+  FileStamp stamp;           // the memory as this program's last write left it
+  std::uint64_t resume = 0;  // the end of the lines indexed
   bool pending = false;
-  Text tail;                // the bytes just before resume
+  Text tail;                     // the bytes just before resume
   std::uint64_t indexedSum = 0;  // of the memory's bytes before resume, as SumOfMemory takes it
   std::uint64_t keptSum = 0;     // the kept file's own checksum, which tells one file from another
 };

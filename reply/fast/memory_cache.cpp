@@ -130,7 +130,8 @@ CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
   return Take(ReadStretch(index_, resume_, FileRangeSource::kFileEnd, byteLimit_, keepGoing));
 }
 
-// The stretches start at 0, at each cut, and the last one runs to the end of the file as it then is.
+// The stretches start at 0, at each cut, and the last one runs to the end of the file as it then
+// is.
 RunError MemoryCache::Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const {
   std::uint64_t parts = size / minPartBytes_;
   if (parts > parts_) parts = parts_;
@@ -154,7 +155,8 @@ CacheStatus MemoryCache::LoadInParts(const List<std::uint64_t>& cuts, const Keep
   List<MemoryIndex> stretches(parts);
   List<Reading> readings(parts);
   InParallel(parts, [&](std::size_t part) {
-    readings[part] = ReadStretch(stretches[part], cuts[part], cuts[part + 1], byteLimit_ / parts, keepGoing);
+    readings[part] =
+        ReadStretch(stretches[part], cuts[part], cuts[part + 1], byteLimit_ / parts, keepGoing);
   });
   index_.ReserveFor(stretches);
   for (std::size_t part = 0; part < parts; ++part) {
@@ -165,8 +167,9 @@ CacheStatus MemoryCache::LoadInParts(const List<std::uint64_t>& cuts, const Keep
   return CacheStatus::Ready;
 }
 
-MemoryCache::Reading MemoryCache::ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to,
-                                              std::uint64_t byteLimit, const KeepGoing& keepGoing) const {
+MemoryCache::Reading MemoryCache::ReadStretch(MemoryIndex& into, std::uint64_t from,
+                                              std::uint64_t to, std::uint64_t byteLimit,
+                                              const KeepGoing& keepGoing) const {
   FileRangeSource source(kMemoryFileName, from, to);
   LineReader reader(source);
   Reading reading;

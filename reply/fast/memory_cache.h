@@ -27,9 +27,13 @@ class MemoryCache {
 
   // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
   // The index of a file of at least smallestKept bytes is kept between runs.
-  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1, std::uint64_t minPartBytes = kMinPartBytes,
+  explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1,
+                       std::uint64_t minPartBytes = kMinPartBytes,
                        std::uint64_t smallestKept = kept_index::kSmallestMemory)
-      : byteLimit_(byteLimit), parts_(parts), minPartBytes_(minPartBytes), smallestKept_(smallestKept) {}
+      : byteLimit_(byteLimit),
+        parts_(parts),
+        minPartBytes_(minPartBytes),
+        smallestKept_(smallestKept) {}
 
   // Reads the whole file. TooBig when the index would outgrow the byte limit. Given the file's
   // stamp as it stood when the program started, an index kept by an earlier run stands in for the
@@ -73,8 +77,8 @@ class MemoryCache {
     bool pending = false;
     bool endMarkMet = false;
   };
-  Reading ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to, std::uint64_t byteLimit,
-                      const KeepGoing& keepGoing) const;
+  Reading ReadStretch(MemoryIndex& into, std::uint64_t from, std::uint64_t to,
+                      std::uint64_t byteLimit, const KeepGoing& keepGoing) const;
   RunError Cuts(std::uint64_t size, List<std::uint64_t>& cuts) const;
   CacheStatus LoadInParts(const List<std::uint64_t>& cuts, const KeepGoing& keepGoing);
   CacheStatus Take(const Reading& reading);
@@ -96,7 +100,7 @@ class MemoryCache {
   // line N it is never an answer and never scores one.
   std::uint64_t resume_ = 0;
   bool pending_ = false;
-  Text tail_;  // the bytes just before resume_, to notice a rewritten file
+  Text tail_;        // the bytes just before resume_, to notice a rewritten file
   FileStamp stamp_;  // the file as the last reading began, or as this program's last append left it
   RunError failure_ = RunError::None;
   Count keptLines_ = 0;  // the lines of the index last kept or found kept

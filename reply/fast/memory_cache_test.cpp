@@ -2,9 +2,8 @@
 // with the rest, it must hold what a cache that read the whole file at once holds.
 #include "reply/fast/memory_cache.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "memory/memory_file.h"
@@ -18,9 +17,11 @@ using namespace std::string_literals;
 constexpr std::uint64_t kAmpleBytes = 1ull << 30;
 const MemoryCache::KeepGoing kAlways = [] { return true; };
 
-// Short lines of a few bytes, with every kind of line end and the bytes the line reader treats apart.
+// Short lines of a few bytes, with every kind of line end and the bytes the line reader treats
+// apart.
 Text RandomFile(std::mt19937& engine) {
-  const Text pieces[] = {"a", "bc", "I", "---", " ", "\r", "\n", "\r\n", "\0"s, "\x1A", "x y z", "\r\n"};
+  const Text pieces[] = {"a",  "bc",   "I",   "---",  " ",     "\r",
+                         "\n", "\r\n", "\0"s, "\x1A", "x y z", "\r\n"};
   Text file;
   const std::size_t count = engine() % 60;
   for (std::size_t i = 0; i < count; ++i) file += pieces[engine() % std::size(pieces)];

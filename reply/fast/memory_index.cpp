@@ -54,7 +54,8 @@ void MemoryIndex::AddLine(std::uint64_t offset, const Text& line) {
       start = end + 1;
     }
     std::sort(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end());
-    words_.erase(std::unique(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end()), words_.end());
+    words_.erase(std::unique(words_.begin() + static_cast<std::ptrdiff_t>(first), words_.end()),
+                 words_.end());
   }
   ends_.push_back(static_cast<std::uint32_t>(WordCount()));
 }
@@ -71,11 +72,13 @@ void MemoryIndex::Append(MemoryIndex& part) {
   }
   const Count before = LineCount();
   for (Count k = 1; k <= part.LineCount(); ++k) {
-    for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id) words_.push_back(renumbered[*id]);
+    for (const WordId* id = part.WordsBegin(k); id != part.WordsEnd(k); ++id)
+      words_.push_back(renumbered[*id]);
     ends_.push_back(static_cast<std::uint32_t>(WordCount()));
     if (part.IsBreak(k)) MarkBreak(before + k);
   }
-  if (Unsigned(LineCount()) >> 6 >= breaks_.size()) breaks_.resize((Unsigned(LineCount()) >> 6) + 1, 0);
+  if (Unsigned(LineCount()) >> 6 >= breaks_.size())
+    breaks_.resize((Unsigned(LineCount()) >> 6) + 1, 0);
   for (std::size_t i = 0; i < part.knownLines_.size(); ++i) {
     knownLines_.push_back(before + part.knownLines_[i]);
     knownStarts_.push_back(part.knownStarts_[i]);
@@ -103,8 +106,8 @@ std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {
 
 std::uint64_t MemoryIndex::BytesUsed() const {
   return vocabulary_.BytesUsed() + keptWords_.BytesOwned() + words_.capacity() * sizeof(WordId) +
-         ends_.capacity() * 4 +
-         breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
+         ends_.capacity() * 4 + breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) +
+         knownStarts_.capacity() * 8;
 }
 
 void MemoryIndex::WriteTo(IndexWriter& out) const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <memory>
 
 #include "reply/fast/held_list.h"
@@ -28,7 +27,9 @@ class MemoryIndex {
   void ReserveFor(const List<MemoryIndex>& parts);
 
   Count LineCount() const { return static_cast<Count>(ends_.size()) - 1; }
-  bool IsBreak(Count lineNo) const { return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1; }
+  bool IsBreak(Count lineNo) const {
+    return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1;
+  }
   // The words of line lineNo: those of two bytes or more, and those of one byte that stand between
   // two other words, the only place where a word list can find them.
   const WordId* WordsBegin(Count lineNo) const {
@@ -78,8 +79,8 @@ class MemoryIndex {
   HeldList<WordId> keptWords_;  // the words of lines 1 to keptLines_, as a kept file holds them
   Count keptLines_ = 0;
   List<WordId> words_;
-  List<std::uint32_t> ends_;       // ends_[k] is where the words of line k end in words_
-  List<std::uint64_t> breaks_;     // one bit per line number
+  List<std::uint32_t> ends_;    // ends_[k] is where the words of line k end in words_
+  List<std::uint64_t> breaks_;  // one bit per line number
   // Lines whose starts are known, at most kSampleEvery apart, and those starts.
   List<Count> knownLines_;
   List<std::uint64_t> knownStarts_;

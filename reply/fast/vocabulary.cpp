@@ -35,7 +35,8 @@ std::uint32_t Vocabulary::Find(const char* word, std::size_t length, std::uint64
     if (held == 0) return static_cast<std::uint32_t>(slot);
     std::size_t heldLength = 0;
     const char* heldWord = Spelling(kFirstLongWord + held - 1, heldLength);
-    if (heldLength == length && std::equal(word, word + length, heldWord)) return static_cast<std::uint32_t>(slot);
+    if (heldLength == length && std::equal(word, word + length, heldWord))
+      return static_cast<std::uint32_t>(slot);
   }
 }
 
@@ -71,8 +72,8 @@ WordId Vocabulary::Intern(const char* word, std::size_t length) {
 }
 
 std::uint64_t Vocabulary::BytesUsed() const {
-  return bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 + byBigram_.capacity() * sizeof(List<WordId>) +
-         bigramBytes_;
+  return bytes_.capacity() + starts_.capacity() * 4 + slots_.capacity() * 4 +
+         byBigram_.capacity() * sizeof(List<WordId>) + bigramBytes_;
 }
 
 void Vocabulary::WriteTo(IndexWriter& out) const {

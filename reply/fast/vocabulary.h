@@ -36,16 +36,18 @@ class Vocabulary {
 
  private:
   static std::uint32_t Bigram(const char* at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) << 8 | static_cast<unsigned char>(at[1]);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) << 8 |
+           static_cast<unsigned char>(at[1]);
   }
   std::uint32_t Find(const char* word, std::size_t length, std::uint64_t hash) const;
   void Grow();
 
-  Text bytes_;                      // the long words one after the other
-  List<std::uint32_t> starts_;      // where each long word starts in bytes_
-  List<std::uint32_t> slots_;       // open addressing: long word index + 1, 0 for a free slot
-  List<List<WordId>> byBigram_;     // for each pair of bytes, the long words that hold it; made with the first
-  std::uint64_t bigramBytes_ = 0;   // what the lists of byBigram_ hold allocated
+  Text bytes_;                  // the long words one after the other
+  List<std::uint32_t> starts_;  // where each long word starts in bytes_
+  List<std::uint32_t> slots_;   // open addressing: long word index + 1, 0 for a free slot
+  List<List<WordId>>
+      byBigram_;  // for each pair of bytes, the long words that hold it; made with the first
+  std::uint64_t bigramBytes_ = 0;  // what the lists of byBigram_ hold allocated
 };
 
 template <class Found>
@@ -60,7 +62,8 @@ void Vocabulary::ForEachWordContaining(const Text& pattern, Found found) const {
   for (const WordId id : *fewest) {
     std::size_t length = 0;
     const char* word = Spelling(id, length);
-    if (pattern.size() == 2 || std::search(word, word + length, pattern.begin(), pattern.end()) != word + length) {
+    if (pattern.size() == 2 ||
+        std::search(word, word + length, pattern.begin(), pattern.end()) != word + length) {
       found(id);
     }
   }

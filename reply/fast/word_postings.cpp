@@ -1,9 +1,9 @@
 // Two passes over the index's words: one counts each word's lines, the other places them.
 #include "reply/fast/word_postings.h"
 
-#include "reply/fast/memory_index.h"
-
 #include <algorithm>
+
+#include "reply/fast/memory_index.h"
 
 std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
   const std::uint64_t words = index.WordCount();

@@ -15,15 +15,24 @@ constexpr unsigned char kGreyKey = 0xE0;
 
 KeyName KeyOfScanCode(unsigned scanCode) {
   switch (scanCode) {
-    case 0x47: return KeyName::Home;
-    case 0x48: return KeyName::Up;
-    case 0x4B: return KeyName::Left;
-    case 0x4D: return KeyName::Right;
-    case 0x4F: return KeyName::End;
-    case 0x50: return KeyName::Down;
-    case 0x52: return KeyName::Insert;
-    case 0x53: return KeyName::Delete;
-    default: return KeyName::Other;
+    case 0x47:
+      return KeyName::Home;
+    case 0x48:
+      return KeyName::Up;
+    case 0x4B:
+      return KeyName::Left;
+    case 0x4D:
+      return KeyName::Right;
+    case 0x4F:
+      return KeyName::End;
+    case 0x50:
+      return KeyName::Down;
+    case 0x52:
+      return KeyName::Insert;
+    case 0x53:
+      return KeyName::Delete;
+    default:
+      return KeyName::Other;
   }
 }
 
@@ -36,10 +45,15 @@ Key KeyFromBios(std::uint16_t word) {
   if (character == 0 || (character == kGreyKey && scanKey != KeyName::Other)) return Key{scanKey};
   if (character == kCtrlBackspace && (word >> 8) == kBackspaceScanCode) return Key{KeyName::Other};
   switch (character) {
-    case kCtrlC: return Key{KeyName::Break};
-    case kBackspace: return Key{KeyName::Backspace};
-    case kEnter: return Key{KeyName::Enter};
-    case kEscape: return Key{KeyName::Escape};
-    default: return CharacterKey(character);
+    case kCtrlC:
+      return Key{KeyName::Break};
+    case kBackspace:
+      return Key{KeyName::Backspace};
+    case kEnter:
+      return Key{KeyName::Enter};
+    case kEscape:
+      return Key{KeyName::Escape};
+    default:
+      return CharacterKey(character);
   }
 }

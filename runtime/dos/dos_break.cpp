@@ -35,7 +35,8 @@ FarAddress GetVector(std::uint8_t vector) {
 void SetVector(std::uint8_t vector, FarAddress address) {
   asm volatile("pushw %%ds\n\tmovw %w0, %%ds\n\tint $0x21\n\tpopw %%ds"
                :
-               : "r"(address.segment), "a"(static_cast<std::uint16_t>(0x2500 | vector)), "d"(address.offset)
+               : "r"(address.segment), "a"(static_cast<std::uint16_t>(0x2500 | vector)),
+                 "d"(address.offset)
                : "memory");
 }
 

@@ -9,7 +9,8 @@
 bool CallDos(DosRegisters& registers) {
   bool failed;
   asm volatile("int $0x21"
-               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx), "=@ccc"(failed)
+               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
+                 "=@ccc"(failed)
                :
                : "memory");
   PassOnBreak();

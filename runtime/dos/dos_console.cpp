@@ -16,14 +16,18 @@ RunError ScreenEchoStreams::ReadInput(char* buffer, std::size_t capacity, std::s
 // The stream rules end every line they echo with CR LF.
 RunError ScreenEchoStreams::WriteOutput(const char* data, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
-    if (data[i] == '\n') screen_.NewLine();
-    else if (data[i] != '\r') screen_.Show(static_cast<std::uint8_t>(data[i]));
+    if (data[i] == '\n')
+      screen_.NewLine();
+    else if (data[i] != '\r')
+      screen_.Show(static_cast<std::uint8_t>(data[i]));
   }
   screen_.PlaceCursor();
   return RunError::None;
 }
 
-DosScreenConsole::DosScreenConsole(bool keyboardInput) : keyboardInput_(keyboardInput) { screen_.Start(); }
+DosScreenConsole::DosScreenConsole(bool keyboardInput) : keyboardInput_(keyboardInput) {
+  screen_.Start();
+}
 
 void DosScreenConsole::ShowText(const Text& text) {
   for (const char byte : text) screen_.Show(static_cast<std::uint8_t>(byte));

@@ -46,7 +46,8 @@ RunError SeekTo(FileId file, std::uint64_t offset) {
 }
 
 // Reads or writes at the file pointer; done is the number of bytes DOS moved.
-RunError Transfer(std::uint16_t function, FileId file, const char* data, std::size_t length, std::size_t& done) {
+RunError Transfer(std::uint16_t function, FileId file, const char* data, std::size_t length,
+                  std::size_t& done) {
   DosRegisters registers;
   registers.ax = function;
   registers.bx = static_cast<std::uint16_t>(file);
@@ -74,14 +75,17 @@ RunError WriteCounting(FileId file, std::uint64_t offset, const char* data, std:
 
 }  // namespace
 
-RunError DosDisk::OpenForReading(const Text& name, FileId& file) { return Open(kOpenForReading, name, file); }
+RunError DosDisk::OpenForReading(const Text& name, FileId& file) {
+  return Open(kOpenForReading, name, file);
+}
 
 RunError DosDisk::OpenForUpdate(const Text& name, FileId& file) {
   const RunError error = Open(kOpenForReadingAndWriting, name, file);
   return error == RunError::FileNotFound ? Open(kCreate, name, file) : error;
 }
 
-RunError DosDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length, std::size_t& got) {
+RunError DosDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
+                         std::size_t& got) {
   const RunError error = SeekTo(file, offset);
   if (error != RunError::None) return error;
   return Transfer(kRead, file, buffer, length < kLargestTransfer ? length : kLargestTransfer, got);

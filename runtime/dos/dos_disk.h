@@ -10,7 +10,8 @@ class DosDisk : public Disk {
   RunError OpenForUpdate(const Text& name, FileId& file) override;
   RunError ReadAt(FileId file, std::uint64_t offset, char* buffer, std::size_t length,
                   std::size_t& got) override;
-  RunError WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) override;
+  RunError WriteAt(FileId file, std::uint64_t offset, const char* data,
+                   std::size_t length) override;
   RunError Append(FileId file, const char* data, std::size_t length, std::uint64_t& start,
                   std::size_t& written) override;
   RunError Size(FileId file, std::uint64_t& size) override;

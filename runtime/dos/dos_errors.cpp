@@ -21,12 +21,18 @@ RunError CriticalError(std::uint16_t code) {
 
 RunError CommonError(std::uint16_t dosError) {
   switch (dosError) {
-    case 2: return RunError::FileNotFound;
-    case 3: return RunError::PathNotFound;
-    case 4: return RunError::TooManyFiles;
-    case 5: return RunError::PermissionDenied;
-    case kFailedOnCriticalError: return CriticalError(dos_critical_code & 0xFF);
-    default: break;
+    case 2:
+      return RunError::FileNotFound;
+    case 3:
+      return RunError::PathNotFound;
+    case 4:
+      return RunError::TooManyFiles;
+    case 5:
+      return RunError::PermissionDenied;
+    case kFailedOnCriticalError:
+      return CriticalError(dos_critical_code & 0xFF);
+    default:
+      break;
   }
   if (dosError >= kFirstCriticalError && dosError <= kLastCriticalError) {
     return CriticalError(dosError - kFirstCriticalError);

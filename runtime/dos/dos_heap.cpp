@@ -26,10 +26,13 @@ Block* limit = nullptr;
 void* reserve = nullptr;
 std::new_handler newHandler = nullptr;
 
-Block* Next(Block* block) { return reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + block->size); }
+Block* Next(Block* block) {
+  return reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + block->size);
+}
 
 void MergeFreeFollowers(Block* block) {
-  for (Block* next = Next(block); next != limit && !next->used; next = Next(block)) block->size += next->size;
+  for (Block* next = Next(block); next != limit && !next->used; next = Next(block))
+    block->size += next->size;
 }
 
 // The whole block's size for a request, header included.

@@ -26,7 +26,10 @@ std::uint16_t TakeBiosWord() {
 
 std::uint16_t Ticks() {
   std::uint16_t ticks = 0;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %w0" : "=r"(ticks) : "r"(kBiosData), "r"(kTickCount) : "memory");
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %w0"
+               : "=r"(ticks)
+               : "r"(kBiosData), "r"(kTickCount)
+               : "memory");
   return ticks;
 }
 

@@ -1,13 +1,12 @@
 // The DOS platform: the interrupts taken over, the console picked by what handles 0 and 1 are, the
 // command tail from the program segment prefix, the clock and the exit with a status.
-#include "runtime/platform.h"
-
-#include "dos_calls.h"
-#include "dos_disk.h"
 #include "dos_break.h"
+#include "dos_calls.h"
 #include "dos_console.h"
+#include "dos_disk.h"
 #include "dos_start.h"
 #include "dos_streams.h"
+#include "runtime/platform.h"
 #include "runtime/stream_console.h"
 
 namespace {

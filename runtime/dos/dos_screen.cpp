@@ -29,11 +29,16 @@ void CallVideo(VideoRegisters& registers) {
 
 std::uint16_t PeekBiosData(std::uint16_t offset, bool word) {
   std::uint16_t value = 0;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %w0" : "=r"(value) : "r"(kBiosData), "r"(offset) : "memory");
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %w0"
+               : "=r"(value)
+               : "r"(kBiosData), "r"(offset)
+               : "memory");
   return word ? value : value & 0xFF;
 }
 
-std::uint16_t Pack(int high, int low) { return static_cast<std::uint16_t>((high & 0xFF) << 8 | (low & 0xFF)); }
+std::uint16_t Pack(int high, int low) {
+  return static_cast<std::uint16_t>((high & 0xFF) << 8 | (low & 0xFF));
+}
 
 }  // namespace
 
@@ -56,9 +61,13 @@ void DosScreen::Start() {
 }
 
 void DosScreen::WriteCell(int row, int column, std::uint8_t byte) {
-  const std::uint32_t offset = pageOffset_ + 2u * static_cast<std::uint32_t>(row * columns_ + column);
+  const std::uint32_t offset =
+      pageOffset_ + 2u * static_cast<std::uint32_t>(row * columns_ + column);
   const std::uint16_t cell = Pack(attribute_, byte);
-  asm volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%k2)" : : "r"(videoSegment_), "r"(cell), "r"(offset) : "memory");
+  asm volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%k2)"
+               :
+               : "r"(videoSegment_), "r"(cell), "r"(offset)
+               : "memory");
 }
 
 void DosScreen::Scroll(int lines, int lastRow) {

@@ -1,6 +1,7 @@
 // The program's first instructions in the .COM image: a clean register state and stack, the zeroed
-// data, the static constructors, then main (with no arguments: the platform reads the command tail). Also the interrupt handlers the platform installs,
-// which only note what happened for the program's own thread to act on.
+// data, the static constructors, then main (with no arguments: the platform reads the command
+// tail). Also the interrupt handlers the platform installs, which only note what happened for the
+// program's own thread to act on.
 #include "dos_start.h"
 
 #include "dos_heap.h"
@@ -58,7 +59,8 @@ dos_on_critical_error:
 // The constructors of static objects already allocate, so the heap comes first.
 void dos_run_constructors() {
   if (!StartHeap()) dos_end(255);
-  for (Constructor* constructor = init_array_start; constructor != init_array_end; ++constructor) (*constructor)();
+  for (Constructor* constructor = init_array_start; constructor != init_array_end; ++constructor)
+    (*constructor)();
 }
 
 // main never returns, as the program ends through its own services; this is only the safe way out.

@@ -17,7 +17,8 @@ RunError DosStreams::ReadInput(char* buffer, std::size_t capacity, std::size_t& 
   DosRegisters registers;
   registers.ax = kRead;
   registers.bx = kStandardInput;
-  registers.cx = static_cast<std::uint16_t>(capacity < kLargestTransfer ? capacity : kLargestTransfer);
+  registers.cx =
+      static_cast<std::uint16_t>(capacity < kLargestTransfer ? capacity : kLargestTransfer);
   registers.dx = Offset(buffer);
   if (!CallDos(registers)) return TransferError(registers.ax);
   got = registers.ax;

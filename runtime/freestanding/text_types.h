@@ -118,7 +118,8 @@ class List {
     }
     // A size beyond all memory asks for everything, which fails as a full store does.
     const std::size_t most = static_cast<std::size_t>(-1) / sizeof(T);
-    T* items = static_cast<T*>(::operator new(capacity <= most ? capacity * sizeof(T) : static_cast<std::size_t>(-1)));
+    T* items = static_cast<T*>(
+        ::operator new(capacity <= most ? capacity * sizeof(T) : static_cast<std::size_t>(-1)));
     for (std::size_t i = 0; i < size_; ++i) {
       new (items + i) T(std::move(items_[i]));
       items_[i].~T();

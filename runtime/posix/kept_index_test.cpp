@@ -1,18 +1,17 @@
 // The index kept between runs, on the real disk and cache folder: whatever happened to the memory
 // or to the kept file between two runs, the second run's index holds what a fresh reading holds,
 // and the kept one is used only where nothing but appending came after it.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 #include "memory/memory_file.h"
 #include "runtime/file_probe.h"
@@ -44,7 +43,9 @@ void Write(const fs::path& path, const Text& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void Append(const Text& bytes) { std::ofstream(kMemoryFileName, std::ios::binary | std::ios::app) << bytes; }
+void Append(const Text& bytes) {
+  std::ofstream(kMemoryFileName, std::ios::binary | std::ios::app) << bytes;
+}
 
 // File times are as fine as the kernel's clock tick: a change within the tick of a stamp is unseen.
 void NextTick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
@@ -113,7 +114,8 @@ class KeptIndex : public testing::Test {
     unsetenv("XDG_CACHE_HOME");
   }
   static fs::path OnlyKeptFile() {
-    for (const auto& entry : fs::directory_iterator(fs::path(getenv("XDG_CACHE_HOME")) / "mellork")) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(getenv("XDG_CACHE_HOME")) / "mellork")) {
       if (entry.path().filename().string().find('.') == std::string::npos) return entry.path();
     }
     return fs::path();
@@ -144,7 +146,8 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
          std::fstream(kMemoryFileName, std::ios::binary | std::ios::in | std::ios::out) << memory;
        },
        false},
-      {"cut short", [](std::mt19937&) { fs::resize_file(kMemoryFileName, fs::file_size(kMemoryFileName) / 2); },
+      {"cut short",
+       [](std::mt19937&) { fs::resize_file(kMemoryFileName, fs::file_size(kMemoryFileName) / 2); },
        false},
       {"replaced by rename",
        [](std::mt19937& e) {
@@ -318,7 +321,8 @@ TEST_F(KeptIndex, TheCacheStaysBounded) {
   ProgramRun(usedKept);
   Write(cache / "index-1-2.new99", "");
   Write(cache / "index-1-3.new98", "");
-  fs::last_write_time(cache / "index-1-2.new99", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(cache / "index-1-2.new99",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
   for (int memory = 1; memory <= 5; ++memory) {
     fs::create_directory(folder_ / std::to_string(memory));
     fs::current_path(folder_ / std::to_string(memory));

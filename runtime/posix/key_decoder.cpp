@@ -17,11 +17,18 @@ constexpr std::size_t kMaxSequence = 32;
 KeyName NumberedKey(const Text& parameters) {
   const int number = std::atoi(parameters.c_str());
   switch (number) {
-    case 1: case 7: return KeyName::Home;
-    case 2: return KeyName::Insert;
-    case 3: return KeyName::Delete;
-    case 4: case 8: return KeyName::End;
-    default: return KeyName::Other;
+    case 1:
+    case 7:
+      return KeyName::Home;
+    case 2:
+      return KeyName::Insert;
+    case 3:
+      return KeyName::Delete;
+    case 4:
+    case 8:
+      return KeyName::End;
+    default:
+      return KeyName::Other;
   }
 }
 
@@ -29,13 +36,20 @@ KeyName NumberedKey(const Text& parameters) {
 // parameters (ESC [ 1 ; 5 D for Ctrl+Left) leaves the key as it is.
 KeyName LetterKey(unsigned char final) {
   switch (final) {
-    case 'A': return KeyName::Up;
-    case 'B': return KeyName::Down;
-    case 'C': return KeyName::Right;
-    case 'D': return KeyName::Left;
-    case 'H': return KeyName::Home;
-    case 'F': return KeyName::End;
-    default: return KeyName::Other;
+    case 'A':
+      return KeyName::Up;
+    case 'B':
+      return KeyName::Down;
+    case 'C':
+      return KeyName::Right;
+    case 'D':
+      return KeyName::Left;
+    case 'H':
+      return KeyName::Home;
+    case 'F':
+      return KeyName::End;
+    default:
+      return KeyName::Other;
   }
 }
 
@@ -196,7 +210,8 @@ void KeyDecoder::InSequence(unsigned char byte) {
   const bool linuxFunctionKey = sequence_ == "[" && byte == '[';
   if (byte >= 0x40 && byte <= 0x7E && !linuxFunctionKey) {
     FinishSequence(byte);
-  } else if (((byte >= 0x20 && byte <= 0x3F) || linuxFunctionKey) && sequence_.size() < kMaxSequence) {
+  } else if (((byte >= 0x20 && byte <= 0x3F) || linuxFunctionKey) &&
+             sequence_.size() < kMaxSequence) {
     sequence_.push_back(static_cast<char>(byte));
   } else {
     // Not a sequence after all: what came so far is dropped, the byte is a key of its own.

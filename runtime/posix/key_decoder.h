@@ -41,7 +41,7 @@ class KeyDecoder {
 
   TerminalCharset& charset_;
   State state_ = State::Ground;
-  Text sequence_;  // the bytes after the Esc: '[' or 'O', then parameters
+  Text sequence_;     // the bytes after the Esc: '[' or 'O', then parameters
   bool alt_ = false;  // Esc came twice: the key or sequence after it is one with Alt
   bool afterCarriageReturn_ = false;
   std::deque<Key> keys_;

@@ -3,13 +3,12 @@
 // before. It only reads atomics and makes system calls that are safe in a handler.
 #include "runtime/posix/mapping_guard.h"
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 

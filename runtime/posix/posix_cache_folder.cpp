@@ -1,13 +1,12 @@
 // The cache folder on POSIX: $XDG_CACHE_HOME/mellork, else ~/.cache/mellork, mode 0700; files are
 // written 0600 under a name of their own (the process id) and renamed into place.
+#include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 
 #include "runtime/cache_folder.h"
 #include "runtime/posix/mapping_guard.h"
@@ -60,7 +59,8 @@ Text CacheFolder() {
   }
   if (!MakeFolder(base, kPrivateFolder)) return Text();
   const Text folder = base + "/mellork";
-  if (!MakeFolder(folder, kPrivateFolder) || chmod(folder.c_str(), kPrivateFolder) != 0) return Text();
+  if (!MakeFolder(folder, kPrivateFolder) || chmod(folder.c_str(), kPrivateFolder) != 0)
+    return Text();
   return folder;
 }
 
@@ -93,7 +93,8 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
     bytes.resize(static_cast<std::size_t>(size < length ? size : length));
   }
   for (std::size_t done = 0; fine && done < bytes.size();) {
-    const ssize_t count = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    const ssize_t count =
+        pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (count < 0 && errno == EINTR) continue;
     fine = count > 0;
     if (fine) done += static_cast<std::size_t>(count);
@@ -138,14 +139,16 @@ List<CachedFile> CachedFiles(const Text& folder) {
     const Text name = entry->d_name;
     if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(status.st_mode)) continue;
-    files.push_back(CachedFile{name, static_cast<std::uint64_t>(status.st_size),
-                               Nanoseconds(status.st_mtim)});
+    files.push_back(
+        CachedFile{name, static_cast<std::uint64_t>(status.st_size), Nanoseconds(status.st_mtim)});
   }
   closedir(listing);
   return files;
 }
 
-void RemoveCachedFile(const Text& folder, const Text& name) { unlink((folder + "/" + name).c_str()); }
+void RemoveCachedFile(const Text& folder, const Text& name) {
+  unlink((folder + "/" + name).c_str());
+}
 
 void MarkCachedFileUsed(const Text& folder, const Text& name) {
   utimensat(AT_FDCWD, (folder + "/" + name).c_str(), nullptr, 0);

@@ -1,12 +1,11 @@
 // Choosing the sides of the terminal console, and putting the program aside on Ctrl+Z.
 #include "runtime/posix/posix_console.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "runtime/posix/posix_break.h"
 #include "runtime/posix/posix_keyboard.h"

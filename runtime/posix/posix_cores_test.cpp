@@ -1,7 +1,6 @@
 // The parts of parallel work follow the cores the process may run on, not those the machine has.
-#include <sched.h>
-
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "runtime/parallel_work.h"
 

@@ -3,13 +3,12 @@
 // steps of a wait for a lock.
 #include "runtime/posix/posix_disk.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "runtime/lock_wait.h"
 #include "runtime/posix/posix_errors.h"
@@ -32,8 +31,10 @@ int OpenRetrying(const char* name, int flags) {
 RunError KeepRegularFile(int fd, FileId& file) {
   struct stat status {};
   RunError error = RunError::None;
-  if (fstat(fd, &status) != 0) error = TransferError(errno);
-  else if (!S_ISREG(status.st_mode)) error = RunError::PathFileAccessError;
+  if (fstat(fd, &status) != 0)
+    error = TransferError(errno);
+  else if (!S_ISREG(status.st_mode))
+    error = RunError::PathFileAccessError;
   if (error != RunError::None) {
     close(fd);
     return error;
@@ -140,7 +141,8 @@ RunError PosixDisk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std:
 
 // Under O_APPEND Linux's pwrite would append too, so a positioned write (over an end mark, or the
 // undo of a failed line) clears it while it writes.
-RunError PosixDisk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+RunError PosixDisk::WriteAt(FileId file, std::uint64_t offset, const char* data,
+                            std::size_t length) {
   const int flags = fcntl(file, F_GETFL);
   if (flags < 0) return TransferError(errno);
   const bool appending = (flags & O_APPEND) != 0;

@@ -10,15 +10,21 @@ RunError CommonError(int osError) {
   switch (osError) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return RunError::DiskFull;
+    case EFBIG:
+      return RunError::DiskFull;
     case EMFILE:
-    case ENFILE: return RunError::TooManyFiles;
+    case ENFILE:
+      return RunError::TooManyFiles;
     case EACCES:
     case EPERM:
-    case EROFS: return RunError::PermissionDenied;
-    case ENOMEM: return RunError::OutOfStringSpace;
-    case EIO: return RunError::DeviceIoError;
-    default: return RunError::None;
+    case EROFS:
+      return RunError::PermissionDenied;
+    case ENOMEM:
+      return RunError::OutOfStringSpace;
+    case EIO:
+      return RunError::DeviceIoError;
+    default:
+      return RunError::None;
   }
 }
 

@@ -4,17 +4,16 @@
 // the typed line first, so that the shell's prompt starts on a row of its own.
 #include "runtime/posix/posix_keyboard.h"
 
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
-#include "runtime/posix/posix_errors.h"
 #include "runtime/posix/posix_break.h"
+#include "runtime/posix/posix_errors.h"
 #include "runtime/stops.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <optional>
 
+#include "buffer_sizes.h"
 #include "runtime/edited_line.h"
 #include "runtime/line_history.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/posix_screen.h"
 #include "runtime/posix/terminal_mode.h"
 #include "runtime/run_error.h"
-#include "buffer_sizes.h"
 
 // The keyboard is the line read's display too: the screen draws the line, but after a resize the
 // terminal is first asked where its cursor is, and the answer comes on the keyboard's input.

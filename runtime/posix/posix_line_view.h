@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "runtime/posix/cursor_report.h"
-
 #include "runtime/posix/terminal_charset.h"
 
 class LineView {

@@ -1,17 +1,17 @@
-// The line views, run through a model of an xterm-like terminal: after every refresh the screen must
-// show the prompt and the line wrapped at the edge, nothing left of what was there before, and the
-// cursor where the editor has it; after the end of the read, output must go on right after the line.
+// The line views, run through a model of an xterm-like terminal: after every refresh the screen
+// must show the prompt and the line wrapped at the edge, nothing left of what was there before, and
+// the cursor where the editor has it; after the end of the read, output must go on right after the
+// line.
 #include "runtime/posix/posix_line_view.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
-// What the views use of a terminal: glyphs of one column, CR, LF, BS, BEL, ESC [ n A, B, C, ESC [ J,
-// and a full row that waits to wrap. Erasing while waiting takes the last glyph, as xterm does. A
-// resize cuts the rows as xterm does, or wraps them again as tmux does, keeping the rows that
+// What the views use of a terminal: glyphs of one column, CR, LF, BS, BEL, ESC [ n A, B, C, ESC [
+// J, and a full row that waits to wrap. Erasing while waiting takes the last glyph, as xterm does.
+// A resize cuts the rows as xterm does, or wraps them again as tmux does, keeping the rows that
 // wrapped to the next one together and the cursor in its place among their glyphs.
 class ModelTerminal {
  public:
@@ -132,7 +132,8 @@ class ModelTerminal {
       LineFeed();
     }
     Row& cells = cells_[static_cast<std::size_t>(row)];
-    if (cells.size() <= static_cast<std::size_t>(column)) cells.resize(static_cast<std::size_t>(column) + 1);
+    if (cells.size() <= static_cast<std::size_t>(column))
+      cells.resize(static_cast<std::size_t>(column) + 1);
     cells[static_cast<std::size_t>(column++)] = glyph;
   }
 
@@ -192,7 +193,8 @@ class AnsiLineViewTest : public ::testing::Test {
   // shown: the line as glyphs, when it holds control bytes.
   void ExpectShown(const Step& step, int width, const Text& shown = Text()) {
     terminal.Feed(view.Refresh(step.line, step.cursor));
-    EXPECT_EQ(terminal.Rows(), Wrapped(kPrompt + (shown.empty() ? step.line : shown), width, 8)) << step.line;
+    EXPECT_EQ(terminal.Rows(), Wrapped(kPrompt + (shown.empty() ? step.line : shown), width, 8))
+        << step.line;
     const int at = static_cast<int>(kPrompt.size() + step.cursor);
     EXPECT_EQ(terminal.row, at / width) << step.line << " cursor " << step.cursor;
     EXPECT_EQ(terminal.column, at % width) << step.line << " cursor " << step.cursor;
@@ -204,15 +206,18 @@ TEST_F(AnsiLineViewTest, ShowsTheLineWrappedAtTheEdgeWithTheCursorInPlace) {
       {"", 0},
       {"hello", 5},
       {"hello", 0},
-      {"hello, world!", 13},                        // to the edge: the cursor waits at the next row's start
+      {"hello, world!", 13},  // to the edge: the cursor waits at the next row's start
       {"hello, world! How", 17},
-      {"hello, world! How", 15},                    // inside the second row
-      {"hello, world! How are you, friend", 33},    // to the edge of the second row
+      {"hello, world! How", 15},                  // inside the second row
+      {"hello, world! How are you, friend", 33},  // to the edge of the second row
       {"hello, world! How are you, friend", 0},
-      {"hi", 2},                                    // the rows below are cleared
+      {"hi", 2},  // the rows below are cleared
   };
   for (const Step& step : steps) ExpectShown(step, kWidth);
-  ExpectShown({"h\x1b[2J\x07" "i", 4}, kWidth, "h←[2J•i");  // control bytes are glyphs of one column
+  ExpectShown({"h\x1b[2J\x07"
+               "i",
+               4},
+              kWidth, "h←[2J•i");  // control bytes are glyphs of one column
 }
 
 TEST_F(AnsiLineViewTest, LeavesTheCursorAfterTheLineAsPlainTextWouldForWhatComesNext) {
@@ -277,8 +282,10 @@ TEST(AnsiLineView, DrawsTheLineInTheRowsWhereTheTerminalHasPutItAfterAResize) {
     view.Begin(static_cast<int>(kPrompt.size()), kWidth);
     model.Feed(view.Refresh(c.line, c.cursor));
     for (const int width : c.widths) {
-      if (c.rewraps) model.Rewrap(width);
-      else model.Resize(width);
+      if (c.rewraps)
+        model.Rewrap(width);
+      else
+        model.Resize(width);
       model.Feed(view.Resize(width, c.reports ? std::optional(model.Report()) : std::nullopt));
       model.Feed(view.Refresh(c.line, c.cursor));
       List<Text> expected{"hi"};
@@ -313,7 +320,8 @@ TEST(DumbLineView, EditsWithBackspacesAndPrintingAlone) {
   terminal.Feed(kPrompt);
   view.Begin(static_cast<int>(kPrompt.size()), 200);
   const Step steps[] = {
-      {"hello", 5}, {"hello", 1}, {"hXllo", 2}, {"hXllo world", 11}, {"hX", 2}, {"hX", 0}, {"", 0}, {"ok", 1},
+      {"hello", 5}, {"hello", 1}, {"hXllo", 2}, {"hXllo world", 11},
+      {"hX", 2},    {"hX", 0},    {"", 0},      {"ok", 1},
   };
   for (const Step& step : steps) {
     const Text bytes = view.Refresh(step.line, step.cursor);

@@ -1,10 +1,9 @@
 // The memory the kernel reports as available for new work: free pages and the page cache it can
 // drop. Without /proc, half of the physical memory stands in. An address-space limit (ulimit -v)
 // caps it at what the limit leaves beside what the process has mapped already.
+#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include "runtime/platform.h"
 
@@ -23,7 +22,9 @@ std::uint64_t KernelAvailableBytes() {
   if (kilobytes > 0) return kilobytes * 1024;
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
-  return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2 : 0;
+  return pages > 0 && pageSize > 0
+             ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2
+             : 0;
 }
 
 // What the process has mapped, from the first figure of /proc/self/statm; 0 where it is unknown.

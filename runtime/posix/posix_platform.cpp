@@ -1,4 +1,10 @@
-// The POSIX platform: standard descriptors, signals, locale, the console, arguments, clock and exit.
+// The POSIX platform: standard descriptors, signals, locale, the console, arguments, clock and
+// exit.
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <malloc.h>
@@ -6,18 +12,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-
 #include "runtime/cp866.h"
 #include "runtime/platform.h"
-#include "runtime/posix/posix_disk.h"
 #include "runtime/posix/posix_break.h"
-#include "runtime/posix/posix_streams.h"
 #include "runtime/posix/posix_console.h"
+#include "runtime/posix/posix_disk.h"
+#include "runtime/posix/posix_streams.h"
 #include "runtime/stream_console.h"
 
 namespace {
@@ -101,9 +101,9 @@ Disk& OpenDisk() {
 }
 
 ClockReading ReadClock() {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local {};
+  tm local{};
   localtime_r(&now.tv_sec, &local);
   ClockReading reading;
   reading.year = local.tm_year + 1900;

@@ -2,9 +2,8 @@
 // glyph, so that the line editor knows where its line starts and wraps.
 #include "runtime/posix/posix_screen.h"
 
-#include <sys/ioctl.h>
-
 #include <algorithm>
+#include <sys/ioctl.h>
 
 #include "runtime/posix/posix_break.h"
 #include "runtime/posix/posix_streams.h"
@@ -56,7 +55,8 @@ void TerminalScreen::Notice() {
 }
 
 bool TerminalScreen::EditOutdated() const {
-  return ContinueCount() != seenContinues_ || ResizeCount() != seenResizes_ || editMoved_ || editResized_;
+  return ContinueCount() != seenContinues_ || ResizeCount() != seenResizes_ || editMoved_ ||
+         editResized_;
 }
 
 bool TerminalScreen::WantsCursorPlace() const {

@@ -59,6 +59,6 @@ class TerminalScreen : public ConsoleScreen {
   int column_ = 0;  // of the cursor; width_ when a full row waits to wrap
   unsigned seenContinues_;
   unsigned seenResizes_;
-  bool editMoved_ = false;    // the program went on after a stop: the line goes on a fresh row
+  bool editMoved_ = false;  // the program went on after a stop: the line goes on a fresh row
   bool editResized_ = false;
 };

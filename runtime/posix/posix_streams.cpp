@@ -2,10 +2,9 @@
 // Ctrl+C stops a program that waits on a pipe; an interrupted write carries on.
 #include "runtime/posix/posix_streams.h"
 
+#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "runtime/posix/posix_errors.h"
 #include "runtime/stops.h"
@@ -25,9 +24,12 @@ RunError PosixStreams::ReadInput(char* buffer, std::size_t capacity, std::size_t
       got = static_cast<std::size_t>(count);
       return RunError::None;
     }
-    if (errno == EINTR) CheckBreak();
-    else if (errno == EAGAIN) WaitUntilReady(STDIN_FILENO, POLLIN);
-    else return TransferError(errno);
+    if (errno == EINTR)
+      CheckBreak();
+    else if (errno == EAGAIN)
+      WaitUntilReady(STDIN_FILENO, POLLIN);
+    else
+      return TransferError(errno);
   }
 }
 

@@ -2,17 +2,16 @@
 // locale's character set, the program file's folder as the kernel gives it in /proc, file identity
 // by stat, spool files that are unlinked from the start, and for editing the memory: the editor
 // run as a child through /bin/sh, and a file replaced by rename with the folder synced.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 
 #include "runtime/posix/posix_errors.h"
 #include "runtime/stops.h"
@@ -216,8 +215,10 @@ bool RunEditor(const Text& file, int& status) {
   while (waitpid(child, &waited, 0) < 0) {
     if (errno != EINTR) return false;
   }
-  if (WIFSIGNALED(waited)) status = 128 + WTERMSIG(waited);
-  else status = WEXITSTATUS(waited);
+  if (WIFSIGNALED(waited))
+    status = 128 + WTERMSIG(waited);
+  else
+    status = WEXITSTATUS(waited);
   return true;
 }
 

@@ -26,7 +26,9 @@ class TerminalCharset {
 class Utf8TerminalCharset : public TerminalCharset {
  public:
   void Encode(char32_t character, Text& out) const override { AppendUtf8(out, character); }
-  Result Decode(unsigned char byte, char32_t& character) override { return decoder_.Feed(byte, character); }
+  Result Decode(unsigned char byte, char32_t& character) override {
+    return decoder_.Feed(byte, character);
+  }
   bool Pending() const override { return decoder_.Pending(); }
   bool Reprocess() const override { return decoder_.Reprocess(); }
   void Reset() override { decoder_ = Utf8Decoder(); }

@@ -43,8 +43,9 @@ void TerminalMode::Reapply() { Apply(current_); }
 
 // Pending output is written first, and keys typed ahead are kept for whoever reads next.
 void TerminalMode::Apply(Mode mode) {
-  const termios settings = mode == Mode::Found ? found_ : mode == Mode::Program ? ProgramSettings(found_)
-                                                                                 : ReadSettings(found_);
+  const termios settings = mode == Mode::Found     ? found_
+                           : mode == Mode::Program ? ProgramSettings(found_)
+                                                   : ReadSettings(found_);
   while (tcsetattr(fd_, TCSADRAIN, &settings) == -1 && errno == EINTR) {
   }
 }

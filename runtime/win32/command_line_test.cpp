@@ -2,7 +2,6 @@
 #include "runtime/win32/command_line.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -24,7 +23,8 @@ TEST(CommandLine, SkipsTheProgramsNameAndTheBlanksAfterIt) {
       {L"mellork \"bob smith\" \"x\"", L"\"bob smith\" \"x\""},
       {L"", L""},
   };
-  for (const TailCase& c : cases) EXPECT_EQ(std::wstring(CommandLineTail(c.line)), c.tail) << c.line;
+  for (const TailCase& c : cases)
+    EXPECT_EQ(std::wstring(CommandLineTail(c.line)), c.tail) << c.line;
 }
 
 }  // namespace

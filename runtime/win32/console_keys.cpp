@@ -9,25 +9,43 @@ namespace {
 
 std::optional<KeyName> EditingKey(WORD virtualKey) {
   switch (virtualKey) {
-    case VK_RETURN: return KeyName::Enter;
-    case VK_BACK: return KeyName::Backspace;
-    case VK_DELETE: return KeyName::Delete;
-    case VK_LEFT: return KeyName::Left;
-    case VK_RIGHT: return KeyName::Right;
-    case VK_HOME: return KeyName::Home;
-    case VK_END: return KeyName::End;
-    case VK_INSERT: return KeyName::Insert;
-    case VK_ESCAPE: return KeyName::Escape;
-    case VK_UP: return KeyName::Up;
-    case VK_DOWN: return KeyName::Down;
-    default: return std::nullopt;
+    case VK_RETURN:
+      return KeyName::Enter;
+    case VK_BACK:
+      return KeyName::Backspace;
+    case VK_DELETE:
+      return KeyName::Delete;
+    case VK_LEFT:
+      return KeyName::Left;
+    case VK_RIGHT:
+      return KeyName::Right;
+    case VK_HOME:
+      return KeyName::Home;
+    case VK_END:
+      return KeyName::End;
+    case VK_INSERT:
+      return KeyName::Insert;
+    case VK_ESCAPE:
+      return KeyName::Escape;
+    case VK_UP:
+      return KeyName::Up;
+    case VK_DOWN:
+      return KeyName::Down;
+    default:
+      return std::nullopt;
   }
 }
 
 bool IsModifierOrLock(WORD virtualKey) {
   switch (virtualKey) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
       return true;
     default:
       return false;
@@ -42,10 +60,19 @@ bool IsAltChord(DWORD state) {
 
 // A digit of the keypad typed with Alt held, as the keypad sends it with Num Lock on or off.
 bool IsAltKeypadDigit(const KEY_EVENT_RECORD& event) {
-  if (!IsAltChord(event.dwControlKeyState) || (event.dwControlKeyState & ENHANCED_KEY) != 0) return false;
+  if (!IsAltChord(event.dwControlKeyState) || (event.dwControlKeyState & ENHANCED_KEY) != 0)
+    return false;
   switch (event.wVirtualKeyCode) {
-    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
-    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
       return true;
     default:
       return event.wVirtualKeyCode >= VK_NUMPAD0 && event.wVirtualKeyCode <= VK_NUMPAD9;
@@ -55,11 +82,18 @@ bool IsAltKeypadDigit(const KEY_EVENT_RECORD& event) {
 // The control characters typed with Ctrl, as a terminal sends them in raw mode.
 Key ControlKey(unsigned char byte) {
   switch (byte) {
-    case 0x03: return Key{KeyName::Break};
-    case 0x08: case 0x7F: return Key{KeyName::Backspace};
-    case '\r': case '\n': return Key{KeyName::Enter};  // Ctrl+Enter gives LF
-    case 0x1B: return Key{KeyName::Escape};
-    default: return CharacterKey(byte);  // the editor knows which control bytes a line takes
+    case 0x03:
+      return Key{KeyName::Break};
+    case 0x08:
+    case 0x7F:
+      return Key{KeyName::Backspace};
+    case '\r':
+    case '\n':
+      return Key{KeyName::Enter};  // Ctrl+Enter gives LF
+    case 0x1B:
+      return Key{KeyName::Escape};
+    default:
+      return CharacterKey(byte);  // the editor knows which control bytes a line takes
   }
 }
 

@@ -10,7 +10,8 @@ bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 bool NamesUtf8(std::string_view locale) {
   Text lower;
-  for (const char c : locale) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  for (const char c : locale)
+    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   return lower.find("utf-8") != Text::npos || lower.find("utf8") != Text::npos;
 }
 

@@ -28,8 +28,8 @@ TEST(StreamCharset, Utf8OnlyWhenTheConsoleOrTheLocaleAsksForIt) {
   };
   for (const CharsetCase& c : cases) {
     EXPECT_EQ(StreamCharset(c.codePage, c.lcAll, c.lcCtype, c.lang), c.charset)
-        << c.codePage << " " << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
-        << (c.lang ? c.lang : "-");
+        << c.codePage << " " << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-")
+        << " " << (c.lang ? c.lang : "-");
   }
 }
 

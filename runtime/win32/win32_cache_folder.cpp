@@ -90,8 +90,9 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
   };
   const bool written = fill(write) && (!durable || FlushFileBuffers(file));
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed && (MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) ||
-                            (MovedAside(path) && MoveFileExW(fresh.c_str(), path.c_str(), 0)))) {
+  if (written && closed &&
+      (MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) ||
+       (MovedAside(path) && MoveFileExW(fresh.c_str(), path.c_str(), 0)))) {
     return true;
   }
   DeleteFileW(fresh.c_str());

@@ -3,10 +3,9 @@
 // next under the memory's file id.
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "memory/memory_file.h"

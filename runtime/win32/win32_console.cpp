@@ -10,8 +10,8 @@ namespace {
 
 // Where typing is shown when standard output is redirected: the console's own screen buffer.
 HANDLE OpenConsoleScreen() {
-  return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
+  return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // The screen where standard output is the console, null otherwise.

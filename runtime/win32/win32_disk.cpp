@@ -26,8 +26,8 @@ OVERLAPPED At(std::uint64_t offset) {
 }
 
 HANDLE OpenFile(const Text& name, DWORD access, DWORD disposition) {
-  return CreateFileW(Cp866ToWide(name).c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileW(Cp866ToWide(name).c_str(), access, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool IsDirectory(const Text& name) {
@@ -101,11 +101,14 @@ RunError Win32Disk::OpenForUpdate(const Text& name, FileId& file) {
   HANDLE handle = OpenFile(name, kAccess, OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
     handle = OpenFile(name, kAccess, CREATE_NEW);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return FailedOpen(name, true);
-    // The name exists after all: a dangling link, unless another program created the file meanwhile.
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+      return FailedOpen(name, true);
+    // The name exists after all: a dangling link, unless another program created the file
+    // meanwhile.
     if (handle == INVALID_HANDLE_VALUE) {
       handle = OpenFile(name, kAccess, OPEN_EXISTING);
-      const bool vanished = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+      const bool vanished =
+          handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
       if (vanished) return RunError::PathFileAccessError;
     }
   }
@@ -124,7 +127,8 @@ RunError Win32Disk::ReadAt(FileId file, std::uint64_t offset, char* buffer, std:
   return RunError::None;
 }
 
-RunError Win32Disk::WriteAt(FileId file, std::uint64_t offset, const char* data, std::size_t length) {
+RunError Win32Disk::WriteAt(FileId file, std::uint64_t offset, const char* data,
+                            std::size_t length) {
   while (length > 0) {
     OVERLAPPED overlapped = At(offset);
     DWORD count = 0;
@@ -184,8 +188,9 @@ RunError Win32Disk::LockExclusive(FileId file) { return LockWhole(file, LOCKFILE
 
 RunError Win32Disk::Unlock(FileId file) {
   OVERLAPPED overlapped = At(0);
-  return UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &overlapped) ? RunError::None
-                                                                         : TransferError(GetLastError());
+  return UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &overlapped)
+             ? RunError::None
+             : TransferError(GetLastError());
 }
 
 RunError Win32Disk::Close(FileId file) {
@@ -227,8 +232,10 @@ RunError Win32Disk::Stamp(FileId file, FileStamp& stamp) {
   }
   constexpr std::int64_t kNanosecondsPerTick = 100;
   stamp.device = information.dwVolumeSerialNumber;
-  stamp.file = static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
-  stamp.size = static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+  stamp.file =
+      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+  stamp.size =
+      static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
   stamp.modified = times.LastWriteTime.QuadPart * kNanosecondsPerTick;
   stamp.changed = times.ChangeTime.QuadPart * kNanosecondsPerTick;
   return RunError::None;

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -63,8 +62,10 @@ struct OpenCase {
 
 TEST_F(Win32DiskTest, FailedOpensGiveTheProgramsErrorNumbers) {
   ASSERT_TRUE(CreateDirectoryW(L"folder", nullptr));
-  // Another program holding the file without sharing it; a read-only mark would not stop root under wine.
-  const HANDLE held = CreateFileW(L"held", GENERIC_READ, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Another program holding the file without sharing it; a read-only mark would not stop root under
+  // wine.
+  const HANDLE held =
+      CreateFileW(L"held", GENERIC_READ, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const OpenCase cases[] = {
       {"missing", false, RunError::FileNotFound},
@@ -79,7 +80,8 @@ TEST_F(Win32DiskTest, FailedOpensGiveTheProgramsErrorNumbers) {
   };
   for (const OpenCase& c : cases) {
     FileId file = -1;
-    const RunError error = c.update ? disk.OpenForUpdate(c.name, file) : disk.OpenForReading(c.name, file);
+    const RunError error =
+        c.update ? disk.OpenForUpdate(c.name, file) : disk.OpenForReading(c.name, file);
     EXPECT_EQ(error, c.error) << c.name << (c.update ? " for update" : " for reading");
     if (error == RunError::None) disk.Close(file);
   }

@@ -5,8 +5,8 @@
 #include "runtime/win32/win32_keyboard.h"
 
 #include "runtime/stops.h"
-#include "runtime/win32/win32_break.h"
 #include "runtime/win32/console_keys.h"
+#include "runtime/win32/win32_break.h"
 #include "runtime/win32/win32_errors.h"
 
 namespace {
@@ -30,7 +30,8 @@ Win32ConsoleKeyboard::Win32ConsoleKeyboard(HANDLE input, Win32ConsoleScreen& dis
 void Win32ConsoleKeyboard::TakeEvents() {
   INPUT_RECORD records[kEventsPerRead];
   DWORD count = 0;
-  if (!ReadConsoleInputW(input_, records, kEventsPerRead, &count)) StopWithError(TransferError(GetLastError()));
+  if (!ReadConsoleInputW(input_, records, kEventsPerRead, &count))
+    StopWithError(TransferError(GetLastError()));
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;

@@ -8,7 +8,6 @@
 #include <deque>
 
 #include "buffer_sizes.h"
-
 #include "runtime/edited_line.h"
 #include "runtime/line_history.h"
 #include "runtime/win32/win32_screen.h"

@@ -5,8 +5,9 @@
 #include "runtime/platform.h"
 
 std::uint64_t platform::AvailableMemoryBytes() {
-  MEMORYSTATUSEX status {};
+  MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
   if (!GlobalMemoryStatusEx(&status)) return 0;
-  return status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys : status.ullAvailVirtual;
+  return status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys
+                                                      : status.ullAvailVirtual;
 }

@@ -6,12 +6,12 @@
 
 #include "runtime/platform.h"
 #include "runtime/stream_console.h"
-#include "runtime/win32/win32_break.h"
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/stream_charset.h"
 #include "runtime/win32/wide_text.h"
-#include "runtime/win32/win32_disk.h"
+#include "runtime/win32/win32_break.h"
 #include "runtime/win32/win32_console.h"
+#include "runtime/win32/win32_disk.h"
 #include "runtime/win32/win32_streams.h"
 
 namespace {
@@ -20,14 +20,16 @@ Charset streamCharset = Charset::Cp866;
 Text arguments;
 
 Charset ChooseStreamCharset() {
-  return StreamCharset(GetConsoleOutputCP(), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  return StreamCharset(GetConsoleOutputCP(), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                       std::getenv("LANG"));
 }
 
 }  // namespace
 
 namespace platform {
 
-// The arguments come from the raw command line rather than argv, so quotes and blanks stay as typed.
+// The arguments come from the raw command line rather than argv, so quotes and blanks stay as
+// typed.
 void Start(int, char**) {
   // A drive that is not ready becomes an error stop instead of a system message box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -40,7 +42,8 @@ Text Arguments() { return arguments; }
 
 Console& OpenConsole() {
   static Win32Streams streams;
-  if (IsConsoleHandle(GetStdHandle(STD_INPUT_HANDLE)) || IsConsoleHandle(GetStdHandle(STD_OUTPUT_HANDLE))) {
+  if (IsConsoleHandle(GetStdHandle(STD_INPUT_HANDLE)) ||
+      IsConsoleHandle(GetStdHandle(STD_OUTPUT_HANDLE))) {
     static Console& console = OpenWin32Console(streams, streamCharset);
     return console;
   }

@@ -19,7 +19,8 @@ constexpr std::size_t kUnitsPerWrite = 4096;
 std::wstring Glyphs(const Text& cp866) {
   std::wstring units;
   units.reserve(cp866.size());
-  for (std::size_t i = 0; i < cp866.size(); ++i) units.push_back(static_cast<wchar_t>(Cp866Glyph(ByteAt(cp866, i))));
+  for (std::size_t i = 0; i < cp866.size(); ++i)
+    units.push_back(static_cast<wchar_t>(Cp866Glyph(ByteAt(cp866, i))));
   return units;
 }
 
@@ -93,7 +94,8 @@ void Win32ConsoleScreen::BeginEdit() {
 // A cell past the buffer's end would be refused; the cursor then stays where the line left it.
 void Win32ConsoleScreen::MoveToOffset(std::size_t offset, SHORT width) {
   const long long at = Linear(editStart_, width) + static_cast<long long>(offset);
-  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(at % width), static_cast<SHORT>(at / width)});
+  SetConsoleCursorPosition(output_,
+                           COORD{static_cast<SHORT>(at % width), static_cast<SHORT>(at / width)});
 }
 
 // The line is written again from its start, which is at most 255 glyphs; what is left of a longer
@@ -105,7 +107,8 @@ void Win32ConsoleScreen::ShowEdit(const Text& line, std::size_t cursor, int beep
   const COORD end = Info().dwCursorPosition;
   const long long expectedEnd = Linear(editStart_, width) + static_cast<long long>(line.size());
   const long long scrolled = (expectedEnd - Linear(end, width)) / width;
-  if (scrolled > 0) editStart_.Y = static_cast<SHORT>(editStart_.Y > scrolled ? editStart_.Y - scrolled : 0);
+  if (scrolled > 0)
+    editStart_.Y = static_cast<SHORT>(editStart_.Y > scrolled ? editStart_.Y - scrolled : 0);
   if (shownLength_ > line.size()) {
     const DWORD leftOver = static_cast<DWORD>(shownLength_ - line.size());
     DWORD written = 0;

@@ -42,7 +42,8 @@ RunError Win32Streams::WriteOutput(const char* data, std::size_t length) {
   if (output == nullptr) return RunError::None;
   while (length > 0) {
     DWORD count = 0;
-    if (!WriteFile(output, data, TransferSize(length), &count, nullptr)) return TransferError(GetLastError());
+    if (!WriteFile(output, data, TransferSize(length), &count, nullptr))
+      return TransferError(GetLastError());
     if (count == 0) return RunError::DeviceIoError;
     data += count;
     length -= count;
