@@ -47,6 +47,12 @@ class EntryMasks {
 
  private:
   void Clear();
+  // Room for the bits of entries entries over the vocabulary; false when it would take more than
+  // byteLimit.
+  bool Reserve(std::size_t vocabularyEnd, std::size_t entries, std::uint64_t byteLimit);
+  // Sets the entry's bit for every word that carries it; a new term also takes those words.
+  void MarkEntry(const Vocabulary& vocabulary, int list, const Text& word, std::size_t entry,
+                 bool newTerm);
 
   std::size_t groups_ = 1;
   List<std::uint64_t> bits_;

@@ -416,11 +416,11 @@ List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
 // A line that holds none of the other terms then scores less than the floor, so it is not the
 // answer, not even as an earlier line of equal score. Either way, a marked line is scored only
 // when its marking terms' points and those left out can reach the floor.
-ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
-                   Count last) {
+// Every term found in the memory, with the length of its lists; users is the plan that marks the
+// lines of the user's entries and looks up the answers' terms.
+List<ListedTerm> ListedTerms(const EntryMasks& masks, const WordPostings& postings,
+                             ListPlan& users) {
   List<ListedTerm> terms;
-  ListPlan users;
-  users.last = last;
   for (const Term& term : masks.Terms()) {
     ListedTerm listed{&term, 0};
     for (const WordId* id = masks.WordsBegin(term); id != masks.WordsEnd(term); ++id) {
@@ -436,16 +436,17 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
     users.marking.push_back(listed);
     users.lines += listed.lines;
   }
-  if (users.marking.empty()) return users;
-  Best seed;
-  const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, last);
-  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(seedLines, 0, seed); });
-  // Left out first, the terms whose lists hold the most lines for their points.
+  return terms;
+}
+
+// The terms are left out, those whose lists hold the most lines for their points first, while
+// their points stay below the floor.
+ListPlan PlanBelowFloor(List<ListedTerm> terms, int floor) {
   std::sort(terms.begin(), terms.end(),
             [](const ListedTerm& a, const ListedTerm& b) { return FewerLinesPerPoint(b, a); });
   ListPlan plan;
   for (const ListedTerm& listed : terms) {
-    if (plan.leftOutPoints + listed.Points() + kSlack < seed.score) {
+    if (plan.leftOutPoints + listed.Points() + kSlack < floor) {
       plan.leftOut.push_back(listed);
       plan.leftOutPoints += listed.Points();
     } else {
@@ -453,6 +454,19 @@ ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const Word
       plan.lines += listed.lines;
     }
   }
+  return plan;
+}
+
+ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
+                   Count last) {
+  ListPlan users;
+  users.last = last;
+  List<ListedTerm> terms = ListedTerms(masks, postings, users);
+  if (users.marking.empty()) return users;
+  Best seed;
+  const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, last);
+  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(seedLines, 0, seed); });
+  ListPlan plan = PlanBelowFloor(std::move(terms), seed.score);
   ListPlan& chosen = plan.lines < users.lines ? plan : users;
   // The terms whose lists cost least for their points are looked up first.
   std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), FewerLinesPerPoint);

@@ -195,11 +195,10 @@ bool Abandoned(const platform::CachedFile& file) {
          kAbandonedAfterNs;
 }
 
-// Files of the cache folder that are no index of a memory there are removed, and so are files
-// abandoned halfway; then the least recently used beyond the bounds, the one just kept last of all.
-List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
+// The indexes of memories still there (and the one just kept), after files that are no such index
+// were removed, and so were files abandoned halfway; notes gives the names of the notes met.
+List<KeptIndexFile> LiveIndexes(const Text& folder, const Text& keep, List<Text>& notes) {
   List<KeptIndexFile> files;
-  List<Text> notes;
   for (const platform::CachedFile& file : platform::CachedFiles(folder)) {
     if (IsNoteName(file.name)) notes.push_back(file.name);
     const bool half = HasPrefix(file.name) && !IsIndexName(file.name) && !IsNoteName(file.name);
@@ -213,6 +212,11 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
     else
       platform::RemoveCachedFile(folder, file.name);
   }
+  return files;
+}
+
+// Removes the least recently used beyond the bounds, the one just kept last of all.
+void KeepWithinBounds(const Text& folder, const Text& keep, List<KeptIndexFile>& files) {
   std::sort(files.begin(), files.end(),
             [&keep](const KeptIndexFile& one, const KeptIndexFile& other) {
               if ((one.name == keep) != (other.name == keep)) return one.name == keep;
@@ -228,6 +232,13 @@ List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
       platform::RemoveCachedFile(folder, kept.name);
   }
   files.resize(held);
+}
+
+// The cache folder holds only indexes of memories still there, within the bounds, and their notes.
+List<KeptIndexFile> Prune(const Text& folder, const Text& keep) {
+  List<Text> notes;
+  List<KeptIndexFile> files = LiveIndexes(folder, keep, notes);
+  KeepWithinBounds(folder, keep, files);
   for (const Text& note : notes) {
     const Text index = note.substr(0, note.find('.'));
     const auto kept = [&index](const KeptIndexFile& file) { return file.name == index; };
