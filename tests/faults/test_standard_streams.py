@@ -68,7 +68,8 @@ class StandardStreamsTest(unittest.TestCase):
         program.stdin.write(crlf("Guest", "hello"))
         program.stdin.flush()
         shown = b""
-        while not shown.endswith(crlf("Mellork> hi there")):
+        # The next prompt may come in the same read as the answer.
+        while crlf("Mellork> hi there") not in shown:
             part = os.read(program.stdout.fileno(), 4096)
             self.assertTrue(part, shown)
             shown += part
