@@ -55,14 +55,15 @@ int TypingDisplayFd() {
   return fd >= 0 ? fd : open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
 
-// The screen where standard output is a terminal, null otherwise.
-std::unique_ptr<TerminalScreen> screen;
-
+// terminal: the screen where standard output is a terminal, null otherwise.
 ConsoleScreen& OpenScreen(StandardStreams& streams, TerminalCharset& charset,
-                          const TerminalKind& kind, Charset localeCharset) {
+                          const TerminalKind& kind, Charset localeCharset,
+                          TerminalScreen*& terminal) {
+  static std::unique_ptr<TerminalScreen> screen;
   static std::unique_ptr<StreamScreen> streamScreen;
   if (isatty(STDOUT_FILENO)) {
     screen = std::make_unique<TerminalScreen>(STDOUT_FILENO, charset, kind);
+    terminal = screen.get();
     return *screen;
   }
   streamScreen = std::make_unique<StreamScreen>(streams, localeCharset);
@@ -71,14 +72,15 @@ ConsoleScreen& OpenScreen(StandardStreams& streams, TerminalCharset& charset,
 
 // Typing at a terminal is shown on the screen, or apart from a redirected output.
 ConsoleKeyboard& OpenKeyboard(StandardStreams& streams, TerminalCharset& charset,
-                              const TerminalKind& kind, Charset localeCharset) {
+                              const TerminalKind& kind, Charset localeCharset,
+                              TerminalScreen* terminal) {
   static std::unique_ptr<TerminalScreen> typingDisplay;
   static std::unique_ptr<ConsoleKeyboard> keyboard;
   if (!isatty(STDIN_FILENO)) {
     keyboard = std::make_unique<StreamKeyboard>(streams, localeCharset);
     return *keyboard;
   }
-  TerminalScreen* display = screen.get();
+  TerminalScreen* display = terminal;
   if (display == nullptr) {
     // The typing is shown without colours, which belong to the redirected output.
     const TerminalKind plain{false, kind.cursorControl, kind.rewraps};
@@ -95,8 +97,9 @@ Console& OpenTerminalConsole(StandardStreams& streams, Charset localeCharset) {
   static const std::unique_ptr<TerminalCharset> charset =
       TerminalCharsetFor(localeCharset == Charset::Utf8);
   static const TerminalKind kind = KindFromEnvironment();
-  ConsoleScreen& output = OpenScreen(streams, *charset, kind, localeCharset);
-  ConsoleKeyboard& keyboard = OpenKeyboard(streams, *charset, kind, localeCharset);
+  TerminalScreen* terminal = nullptr;
+  ConsoleScreen& output = OpenScreen(streams, *charset, kind, localeCharset, terminal);
+  ConsoleKeyboard& keyboard = OpenKeyboard(streams, *charset, kind, localeCharset, terminal);
   static TerminalConsole console(output, keyboard);
   WatchTerminalSignals();
   return console;

@@ -14,14 +14,15 @@ HANDLE OpenConsoleScreen() {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// The screen where standard output is the console, null otherwise.
-std::unique_ptr<Win32ConsoleScreen> screen;
-
-ConsoleScreen& OpenScreen(StandardStreams& streams, Charset streamCharset) {
+// console: the screen where standard output is the console, null otherwise.
+ConsoleScreen& OpenScreen(StandardStreams& streams, Charset streamCharset,
+                          Win32ConsoleScreen*& console) {
+  static std::unique_ptr<Win32ConsoleScreen> screen;
   static std::unique_ptr<StreamScreen> streamScreen;
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsoleHandle(output)) {
     screen = std::make_unique<Win32ConsoleScreen>(output);
+    console = screen.get();
     return *screen;
   }
   streamScreen = std::make_unique<StreamScreen>(streams, streamCharset);
@@ -29,11 +30,12 @@ ConsoleScreen& OpenScreen(StandardStreams& streams, Charset streamCharset) {
 }
 
 // Without a screen to show the typing on, the console's own line input reads and echoes it.
-ConsoleKeyboard& OpenKeyboard(StandardStreams& streams, Charset streamCharset) {
+ConsoleKeyboard& OpenKeyboard(StandardStreams& streams, Charset streamCharset,
+                              Win32ConsoleScreen* console) {
   static std::unique_ptr<Win32ConsoleScreen> typingDisplay;
   static std::unique_ptr<ConsoleKeyboard> keyboard;
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  Win32ConsoleScreen* display = screen.get();
+  Win32ConsoleScreen* display = console;
   if (IsConsoleHandle(input) && display == nullptr) {
     const HANDLE own = OpenConsoleScreen();
     if (IsConsoleHandle(own)) {
@@ -57,8 +59,9 @@ bool IsConsoleHandle(HANDLE handle) {
 }
 
 Console& OpenWin32Console(StandardStreams& streams, Charset streamCharset) {
-  ConsoleScreen& shown = OpenScreen(streams, streamCharset);
-  ConsoleKeyboard& keyboard = OpenKeyboard(streams, streamCharset);
+  Win32ConsoleScreen* screen = nullptr;
+  ConsoleScreen& shown = OpenScreen(streams, streamCharset, screen);
+  ConsoleKeyboard& keyboard = OpenKeyboard(streams, streamCharset, screen);
   static PairedConsole console(shown, keyboard);
   return console;
 }
