@@ -51,8 +51,9 @@ void FastReply::DropIndex() {
   streaming_ = true;
 }
 
-// A memory already too large for the index needs no thread to find that out, nor its stack's room.
-// The file was just written, so a failure to look at it is an error stop as any other reading's.
+// A memory already too large for the index needs no thread to find that out, nor its stack's room,
+// unless an index kept for it may stand in. The file was just written, so a failure to look at it
+// is an error stop as any other reading's.
 void FastReply::StartIndexing() {
   indexingStarted_ = true;
   job_.Stop();
@@ -60,12 +61,13 @@ void FastReply::StartIndexing() {
   std::uint64_t size = 0;
   const RunError error = ProbeFileSize(kMemoryFileName, size);
   if (error != RunError::None) StopWithError(error);
-  if (size > options_.byteLimit) {
+  if (size > options_.byteLimit && !haveStart_) {
     streaming_ = true;
     return;
   }
   WithIndex([this] {
-    loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts());
+    loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts(),
+                                             MemoryCache::kMinPartBytes, options_.smallestKept);
     MemoryCache* cache = loading_.get();
     const FileStamp* atStart = haveStart_ ? &atStart_ : nullptr;
     haveStart_ = false;

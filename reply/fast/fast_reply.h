@@ -27,6 +27,8 @@ struct FastReplyOptions {
   Count listShare = ScoringShares().listShare;
   // The index kept in the user's cache folder for the next run; the program's own engine only.
   bool keepIndex = false;
+  // The smallest memory whose index is kept.
+  std::uint64_t smallestKept = kept_index::kSmallestMemory;
 };
 
 class FastReply : public ReplyEngine {

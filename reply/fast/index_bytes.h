@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 #include "reply/fast/held_list.h"
-#include "runtime/parallel_work.h"
 #include "runtime/text.h"
 
 constexpr std::size_t kTableAlignment = 8;
@@ -23,19 +23,6 @@ inline std::size_t Padding(std::size_t offset) {
 // Writes into a text from the file's start, or hands the bytes that follow a given start of the
 // file to a sink in whole pieces of a given size, the last piece by Finish(), so that writing a
 // large index takes no copy of it.
-// Whether check(begin, end) holds for every stretch of 0 to count, the stretches taken on up to
-// parts cores: a kept file's tables are checked on every start.
-inline bool HoldsInParts(std::size_t count, std::size_t parts,
-                         const std::function<bool(std::size_t begin, std::size_t end)>& check) {
-  if (parts > count / 4096 + 1) parts = count / 4096 + 1;
-  List<unsigned char> holds(parts, 0);
-  InParallel(parts, [&](std::size_t part) {
-    const std::size_t end = part + 1 == parts ? count : count / parts * (part + 1);
-    holds[part] = check(count / parts * part, end);
-  });
-  return std::find(holds.begin(), holds.end(), 0) == holds.end();
-}
-
 // True when each value is above the one before it (Strictly), or not below it. In blocks of
 // eight without an early exit, so that the compiler may take a block at once.
 template <bool Strictly, class Plain>
@@ -126,11 +113,14 @@ class IndexWriter {
   bool fine_ = true;
 };
 
-// Every read past the end fails the reader, and a failed reader reads nothing more.
+// Every read past the end fails the reader, and a failed reader reads nothing more. Reading a kept
+// file's body, what is read or copied out is checked against its sums first, and a table that is
+// held is used where it lies and checked as it is used.
 class IndexReader {
  public:
   // begin is the file's start, or as far from an alignment as the file's start.
-  IndexReader(const char* begin, const char* end) : begin_(begin), at_(begin), end_(end) {}
+  IndexReader(const char* begin, const char* end, std::shared_ptr<const KeptMapping> kept = nullptr)
+      : begin_(begin), at_(begin), end_(end), kept_(std::move(kept)) {}
   bool Fine() const { return fine_; }
   bool AtEnd() const { return at_ == end_; }
   template <class Plain>
@@ -145,23 +135,23 @@ class IndexReader {
   bool GetList(List<Plain>& values) {
     const Plain* table = nullptr;
     std::size_t count = 0;
-    if (!GetTable(table, count)) return false;
+    if (!GetTable(table, count) || !Checked(table, table + count)) return fine_ = false;
     values.assign(table, table + count);
     return true;
   }
-  // The table as it lies in the mapping that keeper holds, or copied where there is no mapping.
+  // The table as it lies in the kept file, or copied where the bytes are no kept file's.
   template <class Plain>
-  bool GetHeld(HeldList<Plain>& values, const std::shared_ptr<const char>& keeper) {
+  bool GetHeld(HeldList<Plain>& values) {
     const Plain* table = nullptr;
     std::size_t count = 0;
     if (!GetTable(table, count)) return false;
-    values = keeper ? HeldList<Plain>(keeper, table, count)
-                    : HeldList<Plain>(List<Plain>(table, table + count));
+    values = kept_ ? HeldList<Plain>(kept_, table, count)
+                   : HeldList<Plain>(List<Plain>(table, table + count));
     return true;
   }
   bool GetText(Text& text) {
     std::uint64_t count = 0;
-    if (!Get(count) || count > Left()) return fine_ = false;
+    if (!Get(count) || count > Left() || !Checked(at_, at_ + count)) return fine_ = false;
     text.assign(at_, static_cast<std::size_t>(count));
     at_ += count;
     return true;
@@ -184,13 +174,17 @@ class IndexReader {
   std::uint64_t Left() const { return static_cast<std::uint64_t>(end_ - at_); }
   std::size_t Offset() const { return static_cast<std::size_t>(at_ - begin_); }
   bool Take(std::size_t length) {
-    if (!fine_ || Left() < length) return fine_ = false;
+    if (!fine_ || Left() < length || !Checked(at_, at_ + length)) return fine_ = false;
     at_ += length;
     return true;
+  }
+  bool Checked(const void* begin, const void* end) const {
+    return !kept_ || kept_->Sound(begin, end);
   }
 
   const char* begin_;
   const char* at_;
   const char* end_;
+  std::shared_ptr<const KeptMapping> kept_;
   bool fine_ = true;
 };

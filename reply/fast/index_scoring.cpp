@@ -222,6 +222,7 @@ class Sweep {
   // The best of the candidates k + 1 for k from first to last, the first of equals; the two lines
   // before first are read for their bits only. Returns early, with nothing, once a break is asked.
   Best Over(Count first, Count last) {
+    if (!index_.LinesSound(first - 2, last)) return Best{};
     Best best;
     for (Count k = first - 2 < 1 ? 1 : first - 2; k <= last; ++k) {
       if (k % kLinesBetweenBreakChecks == 0 && BreakRequested()) return Best{};
@@ -279,6 +280,7 @@ class Sweep {
       if (i + kFetchAhead / 2 < count) index_.FetchWordsSoon(candidates[i + kFetchAhead / 2].line);
       const Candidate& candidate = candidates[i];
       if (candidate.bound < floor || candidate.bound <= best.score) continue;
+      if (!index_.LinesSound(candidate.line - 2, candidate.line)) return;
       const int score = ScoreAt(candidate.line);
       if (score > best.score) best = Best{candidate.line + 1, score};
     }
@@ -389,12 +391,26 @@ Best SweptBest(const MemoryIndex& index, const EntryMasks& masks, Count first, C
   });
 }
 
+// Whether the lists of the terms' words can be read: a kept list found damaged is not, and the
+// choice is then made again without the kept index.
+bool ListsSound(const EntryMasks& masks, const WordPostings& postings,
+                const List<ListedTerm>& terms) {
+  for (const ListedTerm& listed : terms) {
+    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term);
+         ++id) {
+      if (!postings.ListSound(*id)) return false;
+    }
+  }
+  return true;
+}
+
 // The first lines up to last on the lists of the words of the shortest user's terms, at most
 // kSeedLines of each of kSeedTerms terms.
 List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
                           List<ListedTerm> users, Count last) {
   std::sort(users.begin(), users.end(), FewerLines);
   if (users.size() > kSeedTerms) users.resize(kSeedTerms);
+  if (!ListsSound(masks, postings, users)) return {};
   List<Candidate> lines;
   for (const ListedTerm& listed : users) {
     const std::size_t most = lines.size() + kSeedLines;
@@ -497,6 +513,10 @@ Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks&
   if (covered > 0) {
     const ListPlan plan = PlanLists(index, masks, *postings, covered);
     if (plan.lines * shares.listShare < lines) {
+      if (!ListsSound(masks, *postings, plan.marking) ||
+          !ListsSound(masks, *postings, plan.leftOut)) {
+        return 0;
+      }
       const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
       best = ListedBest(index, masks, *postings, plan, covered, parts);
       swept = covered + 1;

@@ -1,5 +1,5 @@
-// The kept index files. The checksum is taken 8 bytes at a time, so checking a large file costs
-// little beside reading it; it is there to catch damage, not forgery: the folder is the user's own.
+// The kept index files. An index file's header sums the sums of its body's chunks, which follow
+// the body, so that a start checks only those and the chunks that it reads; a note's sums its body.
 #include "reply/fast/kept_index.h"
 
 #include <algorithm>
@@ -15,80 +15,38 @@
 namespace {
 
 constexpr char kMark[8] = {'M', 'e', 'l', 'l', 'o', 'r', 'k', 'I'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr char kNamePrefix[] = "index-";
 // Beside an index, the memory's stamp after the last write of a program that used it.
 constexpr char kNoteSuffix[] = ".last";
-// The mark, the version and its spare word, the checksum and the length of what follows.
+// The mark, the version and its spare word, the checksum and the length of the body.
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8;
 // A file still being written after this long was left by a program that was stopped.
 constexpr std::int64_t kAbandonedAfterNs = std::int64_t{3600} * 1000000000;
 // Enough of a file to read its stamp and the memory's name.
 constexpr std::uint64_t kPeekBytes = 1 << 16;
 
-constexpr std::uint64_t kPrime = 1099511628211ull;
-// Sums are taken in chunks, each on whichever core is free, and then folded in order, so a sum
-// comes out the same on any number of cores.
-constexpr std::size_t kSumChunk = 1 << 20;
-
-std::uint64_t Mix(std::uint64_t sum, std::uint64_t word) {
-  sum = (sum ^ word) * kPrime;
-  return sum ^ (sum >> 29);
-}
-
-// Four sums side by side, so that a core is not held up by the one multiplication before the next.
-// Each step changes its sum one to one, so a change of any one byte always changes the result.
-std::uint64_t ChunkSum(const char* data, std::size_t length) {
-  std::uint64_t lanes[4] = {14695981039346656037ull, 1, 2, 3};
-  std::size_t i = 0;
-  for (; i + sizeof lanes <= length; i += sizeof lanes) {
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, data + i + lane * 8, 8);
-      lanes[lane] = Mix(lanes[lane], word);
-    }
-  }
-  std::uint64_t sum = length;
-  for (const std::uint64_t lane : lanes) sum = Mix(sum, lane);
-  for (; i < length; ++i) sum = Mix(sum, static_cast<unsigned char>(data[i]));
-  return sum;
-}
-
-std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length) {
-  std::uint64_t total = length;
-  for (const std::uint64_t sum : sums) total = Mix(total, sum);
-  return total;
-}
+// The memory's bytes are summed in chunks, each on whichever core is free, and then folded in
+// order, so a sum comes out the same on any number of cores.
+constexpr std::size_t kMemoryChunk = 1 << 20;
 
 // The sum of length bytes, of which sumOf gives one chunk's; false when sumOf failed for one.
 using SumOfChunk = std::function<bool(std::uint64_t at, std::size_t length, std::uint64_t& sum)>;
 bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumOf,
                  std::uint64_t& total) {
-  const std::size_t chunks = static_cast<std::size_t>((length + kSumChunk - 1) / kSumChunk);
+  const std::size_t chunks = static_cast<std::size_t>((length + kMemoryChunk - 1) / kMemoryChunk);
   List<std::uint64_t> sums(chunks, 0);
   List<unsigned char> failed(parts, 0);
   InParallel(parts, [&](std::size_t part) {
     for (std::size_t chunk = part; chunk < chunks && !failed[part]; chunk += parts) {
-      const std::uint64_t at = std::uint64_t{chunk} * kSumChunk;
+      const std::uint64_t at = std::uint64_t{chunk} * kMemoryChunk;
       const std::uint64_t left = length - at;
-      const auto count = static_cast<std::size_t>(left < kSumChunk ? left : kSumChunk);
+      const auto count = static_cast<std::size_t>(left < kMemoryChunk ? left : kMemoryChunk);
       failed[part] = !sumOf(at, count, sums[chunk]);
     }
   });
-  total = Folded(sums, length);
+  total = kept_sum::Folded(sums, length);
   return std::find(failed.begin(), failed.end(), 1) == failed.end();
-}
-
-std::uint64_t Checksum(const char* data, std::uint64_t length, std::size_t parts) {
-  std::uint64_t total = 0;
-  SumInChunks(
-      length, parts,
-      [data](std::uint64_t at, std::size_t count, std::uint64_t& sum) {
-        sum = ChunkSum(data + at, count);
-        return true;
-      },
-      total);
-  return total;
 }
 
 Text Hex(std::uint64_t value) {
@@ -121,36 +79,53 @@ bool GetStamp(IndexReader& in, FileStamp& stamp) {
   return in.Get(stamp.changed);
 }
 
-// The part after the header, when the header is this format's: the whole of it when complete is
-// asked for and the checksum, taken on up to parts cores, agrees.
-bool Body(const char* bytes, std::uint64_t size, bool complete, std::size_t parts,
-          IndexReader& body, std::uint64_t* checksum = nullptr) {
+// The checksum and the length of the body, when the header is this format's.
+bool ReadHeader(const char* bytes, std::uint64_t size, std::uint64_t& sum, std::uint64_t& length) {
   IndexReader header(bytes, bytes + size);
   char mark[sizeof kMark] = {};
   std::uint32_t version = 0, spare = 0;
-  std::uint64_t sum = 0, length = 0;
   for (char& byte : mark) header.Get(byte);
   header.Get(version);
   header.Get(spare);
   header.Get(sum);
-  if (!header.Get(length) || !std::equal(mark, mark + sizeof mark, kMark) || version != kVersion)
-    return false;
+  return header.Get(length) && std::equal(mark, mark + sizeof mark, kMark) && version == kVersion;
+}
+
+// A note's body, when its checksum agrees.
+bool NoteBody(const char* bytes, std::uint64_t size, IndexReader& body) {
+  std::uint64_t sum = 0, length = 0;
+  if (!ReadHeader(bytes, size, sum, length) || length != size - kHeaderBytes) return false;
   const char* start = bytes + kHeaderBytes;
-  if (complete && (size - kHeaderBytes != length || Checksum(start, length, parts) != sum)) {
+  if (kept_sum::OfBytes(start, length, kept_sum::kChunkBytes) != sum) return false;
+  body = IndexReader(start, start + length);
+  return true;
+}
+
+// An index file's sums of its body's chunks follow the body from the next alignment on.
+std::uint64_t SumsAt(std::uint64_t length) { return kHeaderBytes + length + Padding(length); }
+
+// The sums of an index file's chunks, when their own checksum agrees.
+bool ChunkSums(const char* bytes, std::uint64_t size, std::uint64_t sum, std::uint64_t length,
+               List<std::uint64_t>& sums) {
+  if (length > size) return false;
+  const std::uint64_t at = SumsAt(length);
+  if (at > size || kept_sum::OfBytes(bytes + at, size - at, kept_sum::kChunkBytes) != sum) {
     return false;
   }
-  body = IndexReader(start, bytes + size);
-  if (checksum) *checksum = sum;
-  return true;
+  IndexReader in(bytes + at, bytes + size);
+  const std::uint64_t chunks = (length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes;
+  return in.GetList(sums) && in.AtEnd() && sums.size() == chunks;
 }
 
 bool Describe(const Text& folder, const platform::CachedFile& file, KeptIndexFile& kept) {
   Text bytes;
   IndexReader body(nullptr, nullptr);
+  std::uint64_t sum = 0, length = 0;
   if (!platform::ReadCachedFile(folder, file.name, kPeekBytes, bytes) ||
-      !Body(bytes.data(), bytes.size(), false, 1, body)) {
+      !ReadHeader(bytes.data(), bytes.size(), sum, length)) {
     return false;
   }
+  body = IndexReader(bytes.data() + kHeaderBytes, bytes.data() + bytes.size());
   kept = KeptIndexFile{file.name, Text(), file.size, file.used, FileStamp()};
   return GetStamp(body, kept.stamp) && body.GetText(kept.memory);
 }
@@ -182,7 +157,8 @@ Text Header(std::uint64_t sum, std::uint64_t length) {
 
 // A file of a few bytes, header and body, written at once.
 bool WriteSmall(const Text& folder, const Text& name, const Text& body) {
-  const Text bytes = Header(Checksum(body.data(), body.size(), 1), body.size()) + body;
+  const std::uint64_t sum = kept_sum::OfBytes(body.data(), body.size(), kept_sum::kChunkBytes);
+  const Text bytes = Header(sum, body.size()) + body;
   const auto fill = [&bytes](const platform::CachedFileWrite& write) {
     return write(0, bytes.data(), bytes.size());
   };
@@ -258,12 +234,15 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
   const Text folder = platform::CacheFolder();
   const Text memory = platform::FullPath(kMemoryFileName);
   if (folder.empty() || memory.empty()) return false;
+  // A damaged kept index is not copied into a file whose sums would then call it sound.
+  if (!index.LinesSound(1, index.LineCount()) || !postings.AllSound()) return false;
   const Text name = FileNameFor(reading.stamp);
   List<std::uint64_t> sums;
   const auto fill = [&](const platform::CachedFileWrite& write) {
-    IndexWriter out(kHeaderBytes, kSumChunk, [&](const char* piece, std::size_t length) {
-      const std::uint64_t at = kHeaderBytes + std::uint64_t{sums.size()} * kSumChunk;
-      sums.push_back(ChunkSum(piece, length));
+    constexpr std::size_t kChunk = kept_sum::kChunkBytes;
+    IndexWriter out(kHeaderBytes, kChunk, [&](const char* piece, std::size_t length) {
+      const std::uint64_t at = kHeaderBytes + std::uint64_t{sums.size()} * kChunk;
+      sums.push_back(kept_sum::OfChunk(piece, length));
       return at + length <= kMostBytes && write(at, piece, length);
     });
     PutStamp(out, reading.stamp);
@@ -275,9 +254,12 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
     index.WriteTo(out);
     postings.WriteTo(out);
     if (!out.Finish()) return false;
-    keptSum = Folded(sums, out.Written());
+    Text trailer;
+    IndexWriter(trailer).PutList(sums);
+    keptSum = kept_sum::OfBytes(trailer.data(), trailer.size(), kChunk);
     const Text header = Header(keptSum, out.Written());
-    return write(0, header.data(), header.size());
+    return write(SumsAt(out.Written()), trailer.data(), trailer.size()) &&
+           write(0, header.data(), header.size());
   };
   try {
     if (!platform::ReplaceCachedFile(folder, name, true, fill)) return false;
@@ -288,16 +270,22 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
   return true;
 }
 
-bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, MemoryIndex& index,
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index,
           WordPostings& postings) {
   const Text folder = platform::CacheFolder();
   if (folder.empty()) return false;
   const Text name = FileNameFor(memory);
-  std::uint64_t size = 0;
+  std::uint64_t size = 0, length = 0;
   const std::shared_ptr<const char> mapping = platform::MapCachedFile(folder, name, size);
-  IndexReader body(nullptr, nullptr);
   KeptReading read;
-  if (!mapping || !Body(mapping.get(), size, true, parts, body, &read.keptSum)) return false;
+  List<std::uint64_t> sums;
+  if (!mapping || !ReadHeader(mapping.get(), size, read.keptSum, length) ||
+      !ChunkSums(mapping.get(), size, read.keptSum, length, sums)) {
+    return false;
+  }
+  const char* start = mapping.get() + kHeaderBytes;
+  IndexReader body(start, start + length,
+                   std::make_shared<const KeptMapping>(mapping, start, length, std::move(sums)));
   Text memoryName;
   std::uint8_t pending = 0;
   GetStamp(body, read.stamp);
@@ -310,8 +298,7 @@ bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, Memo
   read.pending = pending == 1;
   MemoryIndex readIndex;
   WordPostings readPostings;
-  if (!readIndex.ReadFrom(body, mapping, parts) ||
-      !readPostings.ReadFrom(body, readIndex, mapping, parts) || !body.AtEnd()) {
+  if (!readIndex.ReadFrom(body) || !readPostings.ReadFrom(body, readIndex) || !body.AtEnd()) {
     return false;
   }
   platform::MarkCachedFileUsed(folder, name);
@@ -324,10 +311,10 @@ bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, Memo
 bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum) {
   List<Text> buffers(parts);
   const auto sumOf = [&](std::uint64_t at, std::size_t count, std::uint64_t& chunkSum) {
-    Text& bytes = buffers[static_cast<std::size_t>(at / kSumChunk) % parts];
+    Text& bytes = buffers[static_cast<std::size_t>(at / kMemoryChunk) % parts];
     const RunError error = ReadFileBytes(kMemoryFileName, at, count, bytes);
     if (error != RunError::None || bytes.size() != count) return false;
-    chunkSum = ChunkSum(bytes.data(), count);
+    chunkSum = kept_sum::OfChunk(bytes.data(), count);
     return true;
   };
   return SumInChunks(length, parts, sumOf, sum);
@@ -349,7 +336,7 @@ bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory) {
   IndexReader body(nullptr, nullptr);
   const Text name = FileNameFor(memory) + kNoteSuffix;
   if (folder.empty() || !platform::ReadCachedFile(folder, name, kPeekBytes, bytes) ||
-      !Body(bytes.data(), bytes.size(), true, 1, body)) {
+      !NoteBody(bytes.data(), bytes.size(), body)) {
     return false;
   }
   std::uint64_t notedSum = 0;

@@ -42,9 +42,10 @@ constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 30;
 // gives the file's checksum; false when it could not.
 bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostings& postings,
           std::uint64_t& keptSum);
-// The memory's kept index, when one is there, sound, and of the file of the given stamp; its
-// checksum is taken on up to parts cores. Its large tables are used where they lie in the file.
-bool Find(const FileStamp& memory, std::size_t parts, KeptReading& reading, MemoryIndex& index,
+// The memory's kept index, when one is there, of this format and of the file of the given stamp.
+// Its large tables are used where they lie in the file, and checked against the file's sums as
+// they are used; the rest is checked now.
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index,
           WordPostings& postings);
 // The checksum of the memory file's first length bytes, taken on up to parts cores; false when
 // they cannot all be read.

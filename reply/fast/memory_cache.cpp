@@ -37,7 +37,7 @@ CacheStatus MemoryCache::Fail(RunError error) {
 CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atStart) {
   const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);
   if (error != RunError::None) return Fail(error);
-  if (stamp_.size > byteLimit_) return CacheStatus::TooBig;
+  // A kept index takes little of the program's own memory, whatever the memory's size.
   if (atStart) {
     const FileStamp now = stamp_;
     const CacheStatus kept = FromKept(*atStart, keepGoing);
@@ -45,6 +45,7 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
     Forget();
     stamp_ = now;
   }
+  if (stamp_.size > byteLimit_) return CacheStatus::TooBig;
   List<std::uint64_t> cuts;
   const RunError cutError = Cuts(stamp_.size, cuts);
   if (cutError != RunError::None) return Fail(cutError);
@@ -57,7 +58,7 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
 CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
   if (atStart.size < smallestKept_) return CacheStatus::Changed;
   KeptReading kept;
-  if (!kept_index::Find(atStart, parts_, kept, index_, postings_)) return CacheStatus::Changed;
+  if (!kept_index::Find(atStart, kept, index_, postings_)) return CacheStatus::Changed;
   stamp_ = kept.stamp;
   resume_ = kept.resume;
   pending_ = kept.pending;
@@ -225,7 +226,10 @@ void MemoryCache::RefreshPostings() {
   postings_.Build(index_);
 }
 
-bool MemoryCache::MappingLost() const { return platform::CachedFileFaults() != faultsAtStart_; }
+bool MemoryCache::MappingLost() const {
+  return platform::CachedFileFaults() != faultsAtStart_ || index_.KeptDamaged() ||
+         postings_.KeptDamaged();
+}
 
 RunError MemoryCache::Appended() {
   const RunError error = ProbeFileStamp(kMemoryFileName, stamp_);

@@ -57,7 +57,8 @@ class MemoryCache {
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
   // True when the kept file that the index uses lost bytes from under its mapping, which then read
-  // as valid but meaningless words and lines: the index must go, and what it gave with it.
+  // as valid but meaningless words and lines, or was found damaged where it was used: the index
+  // must go, and what it gave with it.
   bool MappingLost() const;
 
   // True when the memory is large enough for its index to be kept, and the index holds many lines

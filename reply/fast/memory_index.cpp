@@ -105,53 +105,51 @@ std::uint64_t MemoryIndex::KnownStart(Count lineNo, Count& knownLine) const {
 }
 
 std::uint64_t MemoryIndex::BytesUsed() const {
-  return vocabulary_.BytesUsed() + keptWords_.BytesOwned() + words_.capacity() * sizeof(WordId) +
-         ends_.capacity() * 4 + breaks_.capacity() * 8 + knownLines_.capacity() * sizeof(Count) +
-         knownStarts_.capacity() * 8;
+  return vocabulary_.BytesUsed() + keptWords_.BytesOwned() + keptEnds_.BytesOwned() +
+         words_.capacity() * sizeof(WordId) + ends_.capacity() * 4 + breaks_.capacity() * 8 +
+         knownLines_.capacity() * sizeof(Count) + knownStarts_.capacity() * 8;
 }
 
+// The kept lines' words and ends, then those of the lines read since.
 void MemoryIndex::WriteTo(IndexWriter& out) const {
   vocabulary_.WriteTo(out);
   out.PutCount(WordCount());
   out.PutValues(keptWords_.data(), keptWords_.size());
   out.PutValues(words_.data(), words_.size());
-  out.PutList(ends_);
+  out.PutCount(Unsigned(LineCount()) + 1);
+  out.PutValues(keptEnds_.data(), Unsigned(keptLines_));
+  out.PutValues(ends_.data(), ends_.size());
   out.PutList(breaks_);
   out.PutList(knownLines_);
   out.PutList(knownStarts_);
 }
 
-bool MemoryIndex::ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper,
-                           std::size_t parts) {
+bool MemoryIndex::ReadFrom(IndexReader& in) {
   MemoryIndex read;
   if (!read.vocabulary_.ReadFrom(in)) return false;
-  in.GetHeld(read.keptWords_, keeper);
-  in.GetList(read.ends_);
+  in.GetHeld(read.keptWords_);
+  in.GetHeld(read.keptEnds_);
   in.GetList(read.breaks_);
   in.GetList(read.knownLines_);
   in.GetList(read.knownStarts_);
-  read.keptLines_ = read.LineCount();
-  if (!in.Fine() || !read.Consistent(parts)) return false;
+  if (!in.Fine() || read.keptEnds_.empty() || !read.keptEnds_.Sound(0, 1) ||
+      !read.keptEnds_.Sound(read.keptEnds_.size() - 1, read.keptEnds_.size())) {
+    return false;
+  }
+  read.keptLines_ = static_cast<Count>(read.keptEnds_.size()) - 1;
+  read.ends_.assign(1, read.keptEnds_.back());
+  const std::size_t checks = Unsigned(read.keptLines_ / kLinesPerCheck) + 1;
+  read.keptChecks_ = std::make_unique<std::atomic<std::uint8_t>[]>(checks);
+  if (!read.Consistent()) return false;
   *this = std::move(read);
   return true;
 }
 
-// What the scoring and the fetching of lines rely on, so that no table leads outside another.
-bool MemoryIndex::Consistent(std::size_t parts) const {
-  if (ends_.empty() || ends_.front() != 0 || ends_.back() != WordCount()) return false;
-  const auto endsAscending = [this](std::size_t begin, std::size_t end) {
-    return Ascending<false>(ends_.data() + begin, std::min(end + 1, ends_.size()) - begin);
-  };
-  if (!HoldsInParts(ends_.size(), parts, endsAscending)) return false;
+// What the fetching of lines relies on, so that no table leads outside another; the lines' words
+// and ends are checked as they are used.
+bool MemoryIndex::Consistent() const {
+  if (keptEnds_[0] != 0 || keptEnds_.back() != keptWords_.size()) return false;
   if (breaks_.size() <= Unsigned(LineCount()) >> 6) return false;
-  const auto known = [this](const WordId* words, std::size_t begin, std::size_t end) {
-    return HighestWord(words + begin, end - begin) < vocabulary_.End();
-  };
-  const auto keptKnown = [&](std::size_t begin, std::size_t end) {
-    return known(keptWords_.data(), begin, end);
-  };
-  if (!HoldsInParts(keptWords_.size(), parts, keptKnown)) return false;
-  if (!known(words_.data(), 0, words_.size())) return false;
   if (knownLines_.size() != knownStarts_.size()) return false;
   if (knownLines_.empty()) return LineCount() == 0;
   if (knownLines_.front() != 1 || knownLines_.back() > LineCount()) return false;
@@ -160,4 +158,31 @@ bool MemoryIndex::Consistent(std::size_t parts) const {
     if (gap <= 0 || gap > kSampleEvery) return false;
   }
   return LineCount() - knownLines_.back() < kSampleEvery;
+}
+
+bool MemoryIndex::LinesSound(Count first, Count last) const {
+  if (first < 1) first = 1;
+  if (last > keptLines_) last = keptLines_;
+  if (first > last) return true;
+  for (Count check = (first - 1) / kLinesPerCheck; check <= (last - 1) / kLinesPerCheck; ++check) {
+    if (!KeptLinesSound(Unsigned(check))) return false;
+  }
+  return true;
+}
+
+// Two threads may make one check at once; they find the same.
+bool MemoryIndex::KeptLinesSound(std::size_t check) const {
+  const std::uint8_t made = keptChecks_[check].load(std::memory_order_acquire);
+  if (made != 0) return made == 1;
+  const std::size_t from = check * Unsigned(kLinesPerCheck);
+  const std::size_t to = std::min(from + Unsigned(kLinesPerCheck), Unsigned(keptLines_)) + 1;
+  bool sound = keptEnds_.Sound(from, to) && Ascending<false>(keptEnds_.data() + from, to - from);
+  if (sound) {
+    const std::uint32_t begin = keptEnds_[from], end = keptEnds_[to - 1];
+    sound = end <= keptWords_.size() && keptWords_.Sound(begin, end) &&
+            HighestWord(keptWords_.data() + begin, end - begin) < vocabulary_.End();
+  }
+  keptChecks_[check].store(sound ? 1 : 2, std::memory_order_release);
+  if (!sound) keptWords_.MarkDamaged();
+  return sound;
 }

@@ -3,6 +3,7 @@
 // starts in the file, so that one line can be fetched without reading the file from its start.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -16,6 +17,8 @@ class MemoryIndex {
   static constexpr std::uint64_t kNearlyFull = 0xF0000000u;
   // The words that one fetch into the cache brings.
   static constexpr std::size_t kWordsPerFetch = 64 / sizeof(WordId);
+  // The lines of a kept file checked together the first time one of them is used.
+  static constexpr Count kLinesPerCheck = 1024;
 
   MemoryIndex() : ends_(1, 0), breaks_(1, 0) {}
 
@@ -26,24 +29,28 @@ class MemoryIndex {
   // Makes room for the lines and words of parts to be appended, so the tables grow only once.
   void ReserveFor(const List<MemoryIndex>& parts);
 
-  Count LineCount() const { return static_cast<Count>(ends_.size()) - 1; }
+  Count LineCount() const { return keptLines_ + static_cast<Count>(ends_.size()) - 1; }
   bool IsBreak(Count lineNo) const {
     return breaks_[Unsigned(lineNo) >> 6] >> (Unsigned(lineNo) & 63) & 1;
   }
   // The words of line lineNo: those of two bytes or more, and those of one byte that stand between
   // two other words, the only place where a word list can find them.
-  const WordId* WordsBegin(Count lineNo) const {
-    return WordsAt(lineNo, ends_[Unsigned(lineNo) - 1]);
-  }
-  const WordId* WordsEnd(Count lineNo) const { return WordsAt(lineNo, ends_[Unsigned(lineNo)]); }
+  // Lines read from a kept file must be found sound by LinesSound before their words are used.
+  const WordId* WordsBegin(Count lineNo) const { return WordsAt(lineNo, *EndOf(lineNo - 1)); }
+  const WordId* WordsEnd(Count lineNo) const { return WordsAt(lineNo, *EndOf(lineNo)); }
+  // True when the lines from first to last that were read from a kept file are as they were kept
+  // and lead outside no table; false, and KeptDamaged() from then on, when not. Safe to call from
+  // several threads at once.
+  bool LinesSound(Count first, Count last) const;
+  bool KeptDamaged() const { return keptWords_.Damaged(); }
   // The words of all lines together.
   std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
   // Asks for what the words of lines lineNo - 2 to lineNo are found by to be brought into the
   // cache, so that scoring them a little later need not wait for memory: first where they stand
   // and whether the next line is a break, then, once that has come, the words themselves.
   void FetchPlaceSoon(Count lineNo) const {
-    __builtin_prefetch(ends_.data() + (lineNo < 3 ? 0 : Unsigned(lineNo) - 3));
-    __builtin_prefetch(ends_.data() + Unsigned(lineNo));
+    __builtin_prefetch(EndOf(lineNo < 3 ? 0 : lineNo - 3));
+    __builtin_prefetch(EndOf(lineNo));
     __builtin_prefetch(breaks_.data() + (Unsigned(lineNo + 1) >> 6));
   }
   void FetchWordsSoon(Count lineNo) const {
@@ -57,9 +64,9 @@ class MemoryIndex {
   const Vocabulary& Words() const { return vocabulary_; }
   std::uint64_t BytesUsed() const;
   void WriteTo(IndexWriter& out) const;
-  // The index as written, its words where they lie in the mapping that keeper holds, if any; false,
-  // leaving this one as it was, when the tables do not agree, as checked on up to parts cores.
-  bool ReadFrom(IndexReader& in, const std::shared_ptr<const char>& keeper, std::size_t parts = 1);
+  // The index as written, its lines' words and ends where they lie in a kept file, to be checked as
+  // they are used; false, leaving this one as it was, when the other tables do not agree.
+  bool ReadFrom(IndexReader& in);
   // True when the words or their bytes are near the end of their 32-bit positions.
   bool NearlyFull() const {
     return WordCount() > kNearlyFull || vocabulary_.BytesUsed() > kNearlyFull;
@@ -72,14 +79,25 @@ class MemoryIndex {
   const WordId* WordsAt(Count lineNo, std::uint32_t at) const {
     return lineNo <= keptLines_ ? keptWords_.data() + at : words_.data() + (at - keptWords_.size());
   }
+  // Where the words of line lineNo end among the words of all lines.
+  const std::uint32_t* EndOf(Count lineNo) const {
+    return lineNo < keptLines_ ? keptEnds_.data() + Unsigned(lineNo)
+                               : ends_.data() + Unsigned(lineNo - keptLines_);
+  }
   void MarkBreak(Count lineNo);
-  bool Consistent(std::size_t parts) const;
+  bool Consistent() const;
+  bool KeptLinesSound(std::size_t check) const;
 
   Vocabulary vocabulary_;
-  HeldList<WordId> keptWords_;  // the words of lines 1 to keptLines_, as a kept file holds them
+  // The words and ends of lines 1 to keptLines_ as a kept file holds them, and which of their
+  // checks of kLinesPerCheck lines were made: 0 not yet, 1 found sound, 2 found not.
+  HeldList<WordId> keptWords_;
+  HeldList<std::uint32_t> keptEnds_;
   Count keptLines_ = 0;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> keptChecks_;
   List<WordId> words_;
-  List<std::uint32_t> ends_;    // ends_[k] is where the words of line k end in words_
+  // ends_[k] is where the words of line keptLines_ + k end among the words of all lines.
+  List<std::uint32_t> ends_;
   List<std::uint64_t> breaks_;  // one bit per line number
   // Lines whose starts are known, at most kSampleEvery apart, and those starts.
   List<Count> knownLines_;

@@ -11,9 +11,11 @@ std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
 }
 
 // Made aside and taken whole, so that running out of memory halfway leaves the lists as they were.
+// A damaged kept index leaves them too, and is read afresh at the next exchange.
 void WordPostings::Build(const MemoryIndex& index) {
-  List<std::uint32_t> starts(index.Words().End() + 1, 0);
   const Count lineCount = index.LineCount();
+  if (!index.LinesSound(1, lineCount)) return;
+  List<std::uint32_t> starts(index.Words().End() + 1, 0);
   for (Count k = 1; k <= lineCount; ++k) {
     for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) ++starts[*id + 1];
   }
@@ -25,43 +27,51 @@ void WordPostings::Build(const MemoryIndex& index) {
       lines[next[*id]++] = static_cast<std::uint32_t>(k);
     }
   }
-  starts_ = HeldList<std::uint32_t>(std::move(starts));
+  starts_ = std::move(starts);
   lines_ = HeldList<std::uint32_t>(std::move(lines));
   covered_ = lineCount;
+  checked_.reset();
 }
 
 void WordPostings::WriteTo(IndexWriter& out) const {
   out.Put(covered_);
-  out.PutList(starts_.data(), starts_.size());
+  out.PutList(starts_);
   out.PutList(lines_.data(), lines_.size());
 }
 
-// Each list runs within the lines, in file order, over lines 1 to those covered.
-bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index,
-                            const std::shared_ptr<const char>& keeper, std::size_t parts) {
+bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
   WordPostings read;
   in.Get(read.covered_);
-  // The starts are few, and copied: a start and an end read from a file cut under the mapping
-  // could then not disagree.
-  in.GetHeld(read.starts_, nullptr);
-  if (!in.GetHeld(read.lines_, keeper)) return false;
+  in.GetList(read.starts_);
+  if (!in.GetHeld(read.lines_)) return false;
   if (read.covered_ < 0 || read.covered_ > index.LineCount()) return false;
   if (read.starts_.size() > std::size_t{index.Words().End()} + 1) return false;
   if (!Ascending<false>(read.starts_.data(), read.starts_.size())) return false;
   if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
-  const auto covered = static_cast<std::uint32_t>(read.covered_);
-  const auto listsSound = [&read, covered](std::size_t first, std::size_t last) {
-    bool sound = true;
-    for (std::size_t id = first; id < last; ++id) {
-      const std::uint32_t* begin = read.Begin(static_cast<WordId>(id));
-      const std::uint32_t* end = read.End(static_cast<WordId>(id));
-      if (begin == end) continue;
-      const auto count = static_cast<std::size_t>(end - begin);
-      sound &= *begin >= 1 && end[-1] <= covered && Ascending<true>(begin, count);
-    }
-    return sound;
-  };
-  if (!HoldsInParts(read.starts_.size(), parts, listsSound)) return false;
+  read.checked_ = std::make_unique<std::uint8_t[]>(read.starts_.size());
   *this = std::move(read);
+  return true;
+}
+
+// Each list runs within the lines, in file order, over lines 1 to those covered.
+bool WordPostings::ListSound(WordId id) const {
+  if (!lines_.Kept() || id >= starts_.size()) return true;
+  if (checked_[id] == 0) {
+    const std::size_t begin = Start(id), end = Start(id + 1);
+    const auto covered = static_cast<std::uint32_t>(covered_);
+    const std::uint32_t* lines = lines_.data();
+    const bool sound = lines_.Sound(begin, end) &&
+                       (begin == end || (lines[begin] >= 1 && lines[end - 1] <= covered &&
+                                         Ascending<true>(lines + begin, end - begin)));
+    checked_[id] = sound ? 1 : 2;
+    if (!sound) lines_.MarkDamaged();
+  }
+  return checked_[id] == 1;
+}
+
+bool WordPostings::AllSound() const {
+  for (WordId id = 0; id < starts_.size(); ++id) {
+    if (!ListSound(id)) return false;
+  }
   return true;
 }

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "memory/memory_file.h"
+#include "reply/fast/fast_reply.h"
+#include "reply/normalise.h"
 #include "runtime/file_probe.h"
 #include "runtime/platform.h"
 #include "testing/same_index.h"
@@ -276,6 +278,56 @@ TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
     EXPECT_FALSE(usedKept) << "cut to " << length;
     ExpectAsFresh(*second);
   }
+}
+
+// A run of the program's engine that keeps its index: its start, its "---", then an answer to
+// each line, which must be the streamed passes' answer.
+void ExpectAnswersAsStreamed(const List<Text>& lines) {
+  FastReplyOptions options;
+  options.byteLimit = kAmpleBytes;
+  options.indexBeside = false;
+  options.keepIndex = true;
+  options.smallestKept = 0;
+  FastReply fast(options);
+  ReferenceReply reference;
+  fast.LineComing();
+  Append("---\r\n");
+  fast.LineRemembered();
+  for (const Text& line : lines) {
+    const Text normal = NormalizeText(line);
+    const ReplyQuery query{normal, "", ""};
+    EXPECT_EQ(fast.ChooseReply(query).lineNo, reference.ChooseReply(query).lineNo) << line;
+  }
+}
+
+// A kept file of many chunks, one byte of one chunk changed in turn: a start may still use it, for
+// it checks only what it reads, but the damage is found where the chunk is first read, and every
+// answer is the streamed passes' answer.
+TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
+  Write(kMemoryFileName, RandomLines(engine_, 60000));
+  const List<Text> lines = {"milk sugar", "teacup", "a cup of tea"};
+  ExpectAnswersAsStreamed(lines);
+  const fs::path kept = OnlyKeptFile();
+  const Text good = Contents(kept);
+  std::size_t usedDamaged = 0;
+  for (std::size_t at = 100; at < good.size() && !HasFailure(); at += good.size() / 32) {
+    Text bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    Write(kept, bad);
+    bool usedKept = false;
+    const auto run = ProgramRun(usedKept);
+    if (usedKept) {
+      ++usedDamaged;
+      EXPECT_FALSE(run->MappingLost()) << "byte " << at;
+      EXPECT_FALSE(run->Index().LinesSound(1, run->Index().LineCount()) &&
+                   run->Postings().AllSound())
+          << "byte " << at;
+      EXPECT_TRUE(run->MappingLost()) << "byte " << at;
+    }
+    Write(kept, bad);
+    ExpectAnswersAsStreamed(lines);
+  }
+  EXPECT_GT(usedDamaged, 20u);
 }
 
 // A kept file cut short by another program while its index is in use: what the index reads of it

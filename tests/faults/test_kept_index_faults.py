@@ -18,8 +18,10 @@ from harness.faults import (MEMORY, PROGRAM, ChatFolder, crlf, environment, in_p
 WORDS = [b"tea", b"cup", b"milk", b"sugar", b"late", b"answer", b"where", b"question", b"I", b"a"]
 TYPED = crlf("Guest", "where is the late question", "a cup of milk", "bye")
 NEXT = crlf("Next", "sugar and tea", "where is my cup", "bye")
-# The header of a kept index: its mark, version, spare word, checksum and the length after it.
+# The header of a kept index: its mark, version, spare word, checksum and the length of the body;
+# the sums of the body's chunks of SUM_CHUNK bytes follow it.
 HEADER = struct.Struct("=8sIIQQ")
+SUM_CHUNK = 1 << 16
 KILLS = 24
 
 
@@ -59,9 +61,14 @@ def index_files(cache):
 
 
 def whole(path):
-    """Whether the file under an index's name was written whole: its header gives its length."""
+    """Whether the file under an index's name was written whole: its header gives the length of the
+    body, which the sums of its chunks follow from the next multiple of 8 on."""
     data = path.read_bytes()
-    return len(data) >= HEADER.size and HEADER.unpack_from(data)[4] == len(data) - HEADER.size
+    if len(data) < HEADER.size:
+        return False
+    length = HEADER.unpack_from(data)[4]
+    chunks = -(-length // SUM_CHUNK)
+    return len(data) == HEADER.size + length + -length % 8 + 8 + 8 * chunks
 
 
 class KillWhileKeepingTest(unittest.TestCase):

@@ -1,0 +1,90 @@
+// The sums are taken 8 bytes at a time, so checking a chunk costs little beside reading it; they
+// are there to catch damage, not forgery: the folder is the user's own.
+#include "reply/fast/kept_mapping.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t kPrime = 1099511628211ull;
+
+std::uint64_t Mix(std::uint64_t sum, std::uint64_t word) {
+  sum = (sum ^ word) * kPrime;
+  return sum ^ (sum >> 29);
+}
+
+}  // namespace
+
+namespace kept_sum {
+
+// Four sums side by side, so that a core is not held up by the one multiplication before the next.
+// Each step changes its sum one to one, so a change of any one byte always changes the result.
+std::uint64_t OfChunk(const char* data, std::size_t length) {
+  std::uint64_t lanes[4] = {14695981039346656037ull, 1, 2, 3};
+  std::size_t i = 0;
+  for (; i + sizeof lanes <= length; i += sizeof lanes) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, data + i + lane * 8, 8);
+      lanes[lane] = Mix(lanes[lane], word);
+    }
+  }
+  std::uint64_t sum = length;
+  for (const std::uint64_t lane : lanes) sum = Mix(sum, lane);
+  for (; i < length; ++i) sum = Mix(sum, static_cast<unsigned char>(data[i]));
+  return sum;
+}
+
+std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length) {
+  std::uint64_t total = length;
+  for (const std::uint64_t sum : sums) total = Mix(total, sum);
+  return total;
+}
+
+std::uint64_t OfBytes(const char* data, std::uint64_t length, std::size_t chunkBytes) {
+  List<std::uint64_t> sums;
+  for (std::uint64_t at = 0; at < length; at += chunkBytes) {
+    const std::uint64_t left = length - at;
+    sums.push_back(
+        OfChunk(data + at, static_cast<std::size_t>(left < chunkBytes ? left : chunkBytes)));
+  }
+  return Folded(sums, length);
+}
+
+}  // namespace kept_sum
+
+KeptMapping::KeptMapping(std::shared_ptr<const char> mapping, const char* body,
+                         std::uint64_t length, List<std::uint64_t> sums)
+    : mapping_(std::move(mapping)),
+      body_(body),
+      length_(length),
+      sums_(std::move(sums)),
+      checked_(new std::atomic<std::uint8_t>[sums_.size()]) {
+  for (std::size_t chunk = 0; chunk < sums_.size(); ++chunk) checked_[chunk] = kUnchecked;
+}
+
+bool KeptMapping::Sound(const void* begin, const void* end) const {
+  const auto from = static_cast<std::uint64_t>(static_cast<const char*>(begin) - body_);
+  const auto to = static_cast<std::uint64_t>(static_cast<const char*>(end) - body_);
+  if (from >= to) return true;
+  if (to > length_) return false;
+  for (std::uint64_t chunk = from / kept_sum::kChunkBytes;
+       chunk <= (to - 1) / kept_sum::kChunkBytes; ++chunk) {
+    if (!ChunkSound(static_cast<std::size_t>(chunk))) return false;
+  }
+  return true;
+}
+
+// Two threads may check one chunk at once; they find the same.
+bool KeptMapping::ChunkSound(std::size_t chunk) const {
+  const std::uint8_t state = checked_[chunk].load(std::memory_order_acquire);
+  if (state != kUnchecked) return state == kSound;
+  const std::uint64_t at = std::uint64_t{chunk} * kept_sum::kChunkBytes;
+  const std::uint64_t left = length_ - at;
+  const auto length =
+      static_cast<std::size_t>(left < kept_sum::kChunkBytes ? left : kept_sum::kChunkBytes);
+  const bool sound = kept_sum::OfChunk(body_ + at, length) == sums_[chunk];
+  checked_[chunk].store(sound ? kSound : kBad, std::memory_order_release);
+  if (!sound) damaged_.store(true, std::memory_order_relaxed);
+  return sound;
+}

@@ -1,0 +1,50 @@
+// A kept index file mapped read-only, whose bytes are checked against the sums taken when it was
+// written only as its tables are first used, a chunk at a time: a start on a large memory then
+// reads only what its first exchange needs, and a damaged chunk is still never used.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "runtime/text.h"
+
+namespace kept_sum {
+
+// The bytes of a kept file's body that one sum covers.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+
+// The sum of one chunk of bytes: any change of one byte changes it.
+std::uint64_t OfChunk(const char* data, std::size_t length);
+// The sums of chunks folded in order, with the length they cover.
+std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length);
+// The sum of bytes of any length, folded from sums of its chunks of the given size.
+std::uint64_t OfBytes(const char* data, std::uint64_t length, std::size_t chunkBytes);
+
+}  // namespace kept_sum
+
+class KeptMapping {
+ public:
+  // The body of length bytes lies in the mapping; sums holds the sum of each of its chunks.
+  KeptMapping(std::shared_ptr<const char> mapping, const char* body, std::uint64_t length,
+              List<std::uint64_t> sums);
+
+  // True when the bytes from begin to end, which lie in the body, are as they were written. Once a
+  // chunk was found otherwise, Damaged() holds. Safe to call from several threads at once.
+  bool Sound(const void* begin, const void* end) const;
+  bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
+  // For a file whose bytes are as written but not what they should be: a file of another program,
+  // or one written wrong.
+  void MarkDamaged() const { damaged_.store(true, std::memory_order_relaxed); }
+
+ private:
+  enum : std::uint8_t { kUnchecked, kSound, kBad };
+  bool ChunkSound(std::size_t chunk) const;
+
+  std::shared_ptr<const char> mapping_;
+  const char* body_;
+  std::uint64_t length_;
+  List<std::uint64_t> sums_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> checked_;
+  mutable std::atomic<bool> damaged_{false};
+};
