@@ -3,7 +3,8 @@
 input (a name, N exchanges, bye), on 1 core, 2 cores and all of them (taskset). For each run: the
 wall and CPU time, the peak resident memory and, sampled from /proc, its anonymous and file-mapped
 parts. Per exchange = (the run of N exchanges - a start-and-bye run) / N; steady state = (the run of
-2N - the run of N) / N, and the median gap between answers in the second half of the 2N run. The
+2N - the run of N) / N, both started over a kept index where the program keeps one, and the median
+gap between answers in the second half of the 2N run. The
 reference is the same program seeing no room for an index (its own /proc/meminfo in a private mount
 namespace), so that it answers by the streamed passes as a user on a small machine meets them;
 every answer of every run is compared with the reference's for as many exchanges as it ran."""
@@ -21,6 +22,9 @@ import time
 
 ANSWER = b"\r\nMellork> "
 NO_ROOM = "MemTotal: 65536 kB\nMemFree: 4 kB\nMemAvailable: 4 kB\n"
+# The line of the start that leaves a kept index: its words are in no memory, so that the lines it
+# adds score nothing later.
+UNMATCHED = b"qxzqj vvqxzj"
 # Real text: the fortune cookies that Debian's fortunes and fortunes-min packages ship (UTF-8),
 # without their ASCII art.
 FORTUNES = pathlib.Path("/usr/share/games/fortunes")
@@ -182,16 +186,24 @@ class Bench:
             if fresh:
                 memory.restore()
 
-    def kept_index_start(self, memory, typed, cores):
-        """The second start, when the first, which answered once, left something in the cache
-        folder (the program keeps an index there); None when it keeps nothing."""
+    def kept_index_runs(self, memory, typed, cores):
+        """Starts over the cache folder that a first start of one exchange left (the program keeps
+        an index there): one of one exchange right after it, then one of N and one of 2N exchanges,
+        each on the memory as the first start left it; None when the program keeps nothing."""
         cache = self.scratch / "kept-cache"
         shutil.rmtree(cache, ignore_errors=True)
+        n = self.options.exchanges
         try:
-            self.run(memory, typed[:1], cores, cache=cache)
+            self.run(memory, [UNMATCHED], cores, cache=cache)
             if not any(path.is_file() for path in cache.rglob("*")):
                 return None
-            return self.run(memory, typed[:1], cores, cache=cache)
+            kept_size = memory.path.stat().st_size
+            runs = []
+            for count in (1, n, 2 * n):
+                if memory.path.stat().st_size != kept_size:
+                    os.truncate(memory.path, kept_size)
+                runs.append(self.run(memory, typed[:count], cores, cache=cache))
+            return runs
         finally:
             memory.restore()
 
@@ -205,24 +217,28 @@ class Bench:
         for label, cores in self.core_choices():
             start, single, double = (self.run(memory, typed[:count], cores)
                                      for count in (0, n, 2 * n))
-            kept = self.kept_index_start(memory, typed, cores)
+            kept = self.kept_index_runs(memory, typed, cores)
+            # The steady state as a later start meets it: with nothing built or kept beside.
+            steady = (single, double) if kept is None else (kept[1], kept[2])
             compared = differing = 0
-            for run in (single, double):
-                got = run.answers[:len(expected)]
-                compared += len(got)
-                differing += sum(a != b for a, b in zip(got, expected))
-                if run.answers[:n] != single.answers:
-                    differing += 1
-            gaps = [b - a for a, b in zip(double.answer_times[n:], double.answer_times[n + 1:])]
+            for pair in {(single, double), steady}:
+                for run in pair:
+                    got = run.answers[:len(expected)]
+                    compared += len(got)
+                    differing += sum(a != b for a, b in zip(got, expected))
+                    if run.answers[:n] != pair[0].answers:
+                        differing += 1
+            later = steady[1].answer_times
+            gaps = [b - a for a, b in zip(later[n:], later[n + 1:])]
             row = {
                 "lines": lines, "corpus": corpus, "set": name, "cores": label, "exchanges": n,
                 "wall": (single.wall - start.wall) / n, "cpu": (single.cpu - start.cpu) / n,
-                "steady_wall": (double.wall - single.wall) / n,
-                "steady_cpu": (double.cpu - single.cpu) / n,
+                "steady_wall": (steady[1].wall - steady[0].wall) / n,
+                "steady_cpu": (steady[1].cpu - steady[0].cpu) / n,
                 "steady_median": statistics.median(gaps) if gaps else float("nan"),
                 "first_answer": single.first_answer,
-                "first_answer_kept": "n/a" if kept is None else kept.first_answer,
-                "anon_kept": "n/a" if kept is None else kept.anon_peak,
+                "first_answer_kept": "n/a" if kept is None else kept[0].first_answer,
+                "anon_kept": "n/a" if kept is None else kept[0].anon_peak,
                 "peak_rss": double.peak_rss, "anon_peak": double.anon_peak,
                 "file_peak": double.file_peak,
                 "reference_wall": (reference.wall - reference0.wall) / max(reference_count, 1),

@@ -280,11 +280,12 @@ TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
   }
 }
 
-// A run of the program's engine that keeps its index: its start, its "---", then an answer to
-// each line, which must be the streamed passes' answer.
-void ExpectAnswersAsStreamed(const List<Text>& lines) {
+// A run of the program's engine that keeps its index, with the byte limit given: its start, its
+// "---", then an answer to each line, which must be the streamed passes' answer. True when the
+// engine answered from an index.
+bool ExpectAnswersAsStreamed(const List<Text>& lines, std::uint64_t byteLimit = kAmpleBytes) {
   FastReplyOptions options;
-  options.byteLimit = kAmpleBytes;
+  options.byteLimit = byteLimit;
   options.indexBeside = false;
   options.keepIndex = true;
   options.smallestKept = 0;
@@ -298,6 +299,19 @@ void ExpectAnswersAsStreamed(const List<Text>& lines) {
     const ReplyQuery query{normal, "", ""};
     EXPECT_EQ(fast.ChooseReply(query).lineNo, reference.ChooseReply(query).lineNo) << line;
   }
+  return !fast.Streaming();
+}
+
+// Under an address-space limit, a memory may be too large to be indexed in the program's own
+// memory and still have an index kept by an earlier run, which takes little of it: here, its
+// vocabulary's tables and the breaks.
+TEST_F(KeptIndex, AKeptIndexStandsInForAMemoryTooLargeToIndex) {
+  Write(kMemoryFileName, RandomLines(engine_, 300000));
+  const List<Text> lines = {"milk sugar", "teacup"};
+  const std::uint64_t tooSmall = fs::file_size(kMemoryFileName) * 3 / 4;
+  EXPECT_FALSE(ExpectAnswersAsStreamed(lines, tooSmall));
+  EXPECT_TRUE(ExpectAnswersAsStreamed(lines));
+  EXPECT_TRUE(ExpectAnswersAsStreamed(lines, tooSmall));
 }
 
 // A kept file of many chunks, one byte of one chunk changed in turn: a start may still use it, for
