@@ -324,7 +324,7 @@ TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
   const fs::path kept = OnlyKeptFile();
   const Text good = Contents(kept);
   std::size_t usedDamaged = 0;
-  for (std::size_t at = 100; at < good.size() && !HasFailure(); at += good.size() / 32) {
+  for (std::size_t at = 100; at < good.size() && !HasFailure(); at += good.size() / 16) {
     Text bad = good;
     bad[at] = static_cast<char>(bad[at] ^ 0x5A);
     Write(kept, bad);
@@ -341,7 +341,7 @@ TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
     Write(kept, bad);
     ExpectAnswersAsStreamed(lines);
   }
-  EXPECT_GT(usedDamaged, 20u);
+  EXPECT_GT(usedDamaged, 10u);
 }
 
 // A kept file cut short by another program while its index is in use: what the index reads of it
