@@ -28,6 +28,9 @@ using CachedFileWrite =
 // False on any failure, fill's included, which leaves no new file behind.
 bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
                        const std::function<bool(const CachedFileWrite& write)>& fill);
+// The file, private to the user, made or written over in place with the bytes: cheaper than a
+// replacement, for a small file whose own checksum tells a torn write.
+bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes);
 // Up to length bytes from the start of the file; false when it cannot be read.
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
 // The whole file mapped read-only, held until the last copy of the pointer goes; null when it

@@ -155,14 +155,11 @@ Text Header(std::uint64_t sum, std::uint64_t length) {
   return header;
 }
 
-// A file of a few bytes, header and body, written at once.
-bool WriteSmall(const Text& folder, const Text& name, const Text& body) {
+// A note, header and body, written over the last one in place: one that a crash or another copy
+// of the program tore fails its checksum, which only costs the next start a check of the memory.
+bool WriteNote(const Text& folder, const Text& name, const Text& body) {
   const std::uint64_t sum = kept_sum::OfBytes(body.data(), body.size(), kept_sum::kChunkBytes);
-  const Text bytes = Header(sum, body.size()) + body;
-  const auto fill = [&bytes](const platform::CachedFileWrite& write) {
-    return write(0, bytes.data(), bytes.size());
-  };
-  return platform::ReplaceCachedFile(folder, name, false, fill);
+  return platform::OverwriteCachedFile(folder, name, Header(sum, body.size()) + body);
 }
 
 bool Abandoned(const platform::CachedFile& file) {
@@ -327,7 +324,7 @@ void NoteLastWrite(std::uint64_t keptSum, const FileStamp& memory) {
   IndexWriter out(body);
   out.Put(keptSum);
   PutStamp(out, memory);
-  WriteSmall(folder, FileNameFor(memory) + kNoteSuffix, body);
+  WriteNote(folder, FileNameFor(memory) + kNoteSuffix, body);
 }
 
 bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory) {

@@ -83,6 +83,15 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
   return false;
 }
 
+bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes) {
+  const Text path = folder + "/" + name;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, 0, bytes.data(), bytes.size()) &&
+                       ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  return close(fd) == 0 && written;
+}
+
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes) {
   const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -99,6 +99,16 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
   return false;
 }
 
+bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes) {
+  const HANDLE file = OpenFile(Wide(folder, name), GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(bytes.size());
+  const bool written = WriteAll(file, 0, bytes.data(), bytes.size()) &&
+                       SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  return CloseHandle(file) != 0 && written;
+}
+
 bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes) {
   const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, kShareAll, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return false;
