@@ -90,6 +90,17 @@ TEST_F(Win32CacheFolderTest, FilesAreWrittenWholeMappedListedAndRemoved) {
   EXPECT_EQ(platform::MapCachedFile(folder_, "index-1-2", size), nullptr);
 }
 
+// A note is written over in place: it holds the last bytes written, whatever their length.
+TEST_F(Win32CacheFolderTest, AFileWrittenOverInPlaceHoldsTheLastBytesWhole) {
+  for (const Text& bytes : {Text("a note"), Text("a longer note"), Text("short")}) {
+    ASSERT_TRUE(platform::OverwriteCachedFile(folder_, "index-1-2.last", bytes));
+    Text read;
+    ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2.last", 100, read));
+    EXPECT_EQ(read, bytes);
+  }
+  platform::RemoveCachedFile(folder_, "index-1-2.last");
+}
+
 TEST_F(Win32CacheFolderTest, AMemorysIndexIsKeptUnderItsFileId) {
   InstallDisk(platform::OpenDisk());
   {
