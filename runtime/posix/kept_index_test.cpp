@@ -289,6 +289,8 @@ bool ExpectAnswersAsStreamed(const List<Text>& lines, std::uint64_t byteLimit = 
   options.indexBeside = false;
   options.keepIndex = true;
   options.smallestKept = 0;
+  // Scored in parts at once, so that the parts check the kept file's chunks side by side.
+  options.linesPerPart = 1 << 12;
   FastReply fast(options);
   ReferenceReply reference;
   fast.LineComing();
