@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <new>
 
 #include "memory/memory_file.h"
 #include "runtime/cache_folder.h"
 #include "runtime/file_probe.h"
-#include "runtime/parallel_work.h"
 
 namespace {
 
@@ -26,28 +24,8 @@ constexpr std::int64_t kAbandonedAfterNs = std::int64_t{3600} * 1000000000;
 // Enough of a file to read its stamp and the memory's name.
 constexpr std::uint64_t kPeekBytes = 1 << 16;
 
-// The memory's bytes are summed in chunks, each on whichever core is free, and then folded in
-// order, so a sum comes out the same on any number of cores.
+// The memory's bytes are summed in chunks of this size.
 constexpr std::size_t kMemoryChunk = 1 << 20;
-
-// The sum of length bytes, of which sumOf gives one chunk's; false when sumOf failed for one.
-using SumOfChunk = std::function<bool(std::uint64_t at, std::size_t length, std::uint64_t& sum)>;
-bool SumInChunks(std::uint64_t length, std::size_t parts, const SumOfChunk& sumOf,
-                 std::uint64_t& total) {
-  const std::size_t chunks = static_cast<std::size_t>((length + kMemoryChunk - 1) / kMemoryChunk);
-  List<std::uint64_t> sums(chunks, 0);
-  List<unsigned char> failed(parts, 0);
-  InParallel(parts, [&](std::size_t part) {
-    for (std::size_t chunk = part; chunk < chunks && !failed[part]; chunk += parts) {
-      const std::uint64_t at = std::uint64_t{chunk} * kMemoryChunk;
-      const std::uint64_t left = length - at;
-      const auto count = static_cast<std::size_t>(left < kMemoryChunk ? left : kMemoryChunk);
-      failed[part] = !sumOf(at, count, sums[chunk]);
-    }
-  });
-  total = kept_sum::Folded(sums, length);
-  return std::find(failed.begin(), failed.end(), 1) == failed.end();
-}
 
 Text Hex(std::uint64_t value) {
   static const char kDigits[] = "0123456789abcdef";
@@ -96,7 +74,7 @@ bool NoteBody(const char* bytes, std::uint64_t size, IndexReader& body) {
   std::uint64_t sum = 0, length = 0;
   if (!ReadHeader(bytes, size, sum, length) || length != size - kHeaderBytes) return false;
   const char* start = bytes + kHeaderBytes;
-  if (kept_sum::OfBytes(start, length, kept_sum::kChunkBytes) != sum) return false;
+  if (kept_sum::OfBytes(start, length) != sum) return false;
   body = IndexReader(start, start + length);
   return true;
 }
@@ -109,7 +87,7 @@ bool ChunkSums(const char* bytes, std::uint64_t size, std::uint64_t sum, std::ui
                List<std::uint64_t>& sums) {
   if (length > size) return false;
   const std::uint64_t at = SumsAt(length);
-  if (at > size || kept_sum::OfBytes(bytes + at, size - at, kept_sum::kChunkBytes) != sum) {
+  if (at > size || kept_sum::OfBytes(bytes + at, size - at) != sum) {
     return false;
   }
   IndexReader in(bytes + at, bytes + size);
@@ -158,7 +136,7 @@ Text Header(std::uint64_t sum, std::uint64_t length) {
 // A note, header and body, written over the last one in place: one that a crash or another copy
 // of the program tore fails its checksum, which only costs the next start a check of the memory.
 bool WriteNote(const Text& folder, const Text& name, const Text& body) {
-  const std::uint64_t sum = kept_sum::OfBytes(body.data(), body.size(), kept_sum::kChunkBytes);
+  const std::uint64_t sum = kept_sum::OfBytes(body.data(), body.size());
   return platform::OverwriteCachedFile(folder, name, Header(sum, body.size()) + body);
 }
 
@@ -253,7 +231,7 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
     if (!out.Finish()) return false;
     Text trailer;
     IndexWriter(trailer).PutList(sums);
-    keptSum = kept_sum::OfBytes(trailer.data(), trailer.size(), kChunk);
+    keptSum = kept_sum::OfBytes(trailer.data(), trailer.size());
     const Text header = Header(keptSum, out.Written());
     return write(SumsAt(out.Written()), trailer.data(), trailer.size()) &&
            write(0, header.data(), header.size());
@@ -314,7 +292,7 @@ bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum) {
     chunkSum = kept_sum::OfChunk(bytes.data(), count);
     return true;
   };
-  return SumInChunks(length, parts, sumOf, sum);
+  return kept_sum::InChunks(length, kMemoryChunk, parts, sumOf, sum);
 }
 
 void NoteLastWrite(std::uint64_t keptSum, const FileStamp& memory) {

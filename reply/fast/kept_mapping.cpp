@@ -2,7 +2,10 @@
 // are there to catch damage, not forgery: the folder is the user's own.
 #include "reply/fast/kept_mapping.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "runtime/parallel_work.h"
 
 namespace {
 
@@ -35,20 +38,34 @@ std::uint64_t OfChunk(const char* data, std::size_t length) {
   return sum;
 }
 
-std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length) {
-  std::uint64_t total = length;
+bool InChunks(std::uint64_t length, std::size_t chunkBytes, std::size_t parts,
+              const SumOfChunk& sumOf, std::uint64_t& total) {
+  const auto chunks = static_cast<std::size_t>((length + chunkBytes - 1) / chunkBytes);
+  List<std::uint64_t> sums(chunks, 0);
+  List<unsigned char> failed(parts, 0);
+  InParallel(parts, [&](std::size_t part) {
+    for (std::size_t chunk = part; chunk < chunks && !failed[part]; chunk += parts) {
+      const std::uint64_t at = std::uint64_t{chunk} * chunkBytes;
+      const std::uint64_t left = length - at;
+      const auto count = static_cast<std::size_t>(left < chunkBytes ? left : chunkBytes);
+      failed[part] = !sumOf(at, count, sums[chunk]);
+    }
+  });
+  total = length;
   for (const std::uint64_t sum : sums) total = Mix(total, sum);
-  return total;
+  return std::find(failed.begin(), failed.end(), 1) == failed.end();
 }
 
-std::uint64_t OfBytes(const char* data, std::uint64_t length, std::size_t chunkBytes) {
-  List<std::uint64_t> sums;
-  for (std::uint64_t at = 0; at < length; at += chunkBytes) {
-    const std::uint64_t left = length - at;
-    sums.push_back(
-        OfChunk(data + at, static_cast<std::size_t>(left < chunkBytes ? left : chunkBytes)));
-  }
-  return Folded(sums, length);
+std::uint64_t OfBytes(const char* data, std::uint64_t length) {
+  std::uint64_t total = 0;
+  InChunks(
+      length, kChunkBytes, 1,
+      [data](std::uint64_t at, std::size_t count, std::uint64_t& sum) {
+        sum = OfChunk(data + at, count);
+        return true;
+      },
+      total);
+  return total;
 }
 
 }  // namespace kept_sum

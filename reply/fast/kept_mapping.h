@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "runtime/text.h"
@@ -16,10 +17,14 @@ constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 
 // The sum of one chunk of bytes: any change of one byte changes it.
 std::uint64_t OfChunk(const char* data, std::size_t length);
-// The sums of chunks folded in order, with the length they cover.
-std::uint64_t Folded(const List<std::uint64_t>& sums, std::uint64_t length);
-// The sum of bytes of any length, folded from sums of its chunks of the given size.
-std::uint64_t OfBytes(const char* data, std::uint64_t length, std::size_t chunkBytes);
+// The sum of length bytes in chunks of chunkBytes, of which sumOf gives one chunk's, each chunk on
+// whichever of up to parts cores is free, folded in order: the same on any number of cores. False
+// when sumOf failed for one.
+using SumOfChunk = std::function<bool(std::uint64_t at, std::size_t length, std::uint64_t& sum)>;
+bool InChunks(std::uint64_t length, std::size_t chunkBytes, std::size_t parts,
+              const SumOfChunk& sumOf, std::uint64_t& total);
+// The sum of bytes of any length, in chunks of kChunkBytes.
+std::uint64_t OfBytes(const char* data, std::uint64_t length);
 
 }  // namespace kept_sum
 
