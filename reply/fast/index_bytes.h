@@ -20,9 +20,6 @@ inline std::size_t Padding(std::size_t offset) {
   return (kTableAlignment - offset % kTableAlignment) % kTableAlignment;
 }
 
-// Writes into a text from the file's start, or hands the bytes that follow a given start of the
-// file to a sink in whole pieces of a given size, the last piece by Finish(), so that writing a
-// large index takes no copy of it.
 // True when each value is above the one before it (Strictly), or not below it. In blocks of
 // eight without an early exit, so that the compiler may take a block at once.
 template <bool Strictly, class Plain>
@@ -42,6 +39,9 @@ bool Ascending(const Plain* values, std::size_t count) {
   return std::all_of(ascending, ascending + kBlock, [](bool lane) { return lane; });
 }
 
+// Writes into a text from the file's start, or hands the bytes that follow a given start of the
+// file to a sink in whole pieces of a given size, the last piece by Finish(), so that writing a
+// large index takes no copy of it.
 class IndexWriter {
  public:
   using Sink = std::function<bool(const char* bytes, std::size_t length)>;

@@ -9,8 +9,8 @@
 
 namespace {
 
-// In blocks of eight, so the compiler can take a block at once: a kept file's words are checked on
-// every start.
+// In blocks of eight, so the compiler can take a block at once: a kept file's words are checked
+// as they are first read, on the way to an answer.
 WordId HighestWord(const WordId* words, std::size_t count) {
   constexpr std::size_t kBlock = 8;
   WordId highest[kBlock] = {};
