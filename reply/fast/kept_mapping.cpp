@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::uint64_t kPrime = 1099511628211ull;
 
+// The length of the chunk at the given start, the last one maybe shorter.
+std::size_t ChunkLength(std::uint64_t length, std::uint64_t at, std::size_t chunkBytes) {
+  const std::uint64_t left = length - at;
+  return static_cast<std::size_t>(left < chunkBytes ? left : chunkBytes);
+}
+
 std::uint64_t Mix(std::uint64_t sum, std::uint64_t word) {
   sum = (sum ^ word) * kPrime;
   return sum ^ (sum >> 29);
@@ -46,9 +52,7 @@ bool InChunks(std::uint64_t length, std::size_t chunkBytes, std::size_t parts,
   InParallel(parts, [&](std::size_t part) {
     for (std::size_t chunk = part; chunk < chunks && !failed[part]; chunk += parts) {
       const std::uint64_t at = std::uint64_t{chunk} * chunkBytes;
-      const std::uint64_t left = length - at;
-      const auto count = static_cast<std::size_t>(left < chunkBytes ? left : chunkBytes);
-      failed[part] = !sumOf(at, count, sums[chunk]);
+      failed[part] = !sumOf(at, ChunkLength(length, at, chunkBytes), sums[chunk]);
     }
   });
   total = length;
@@ -97,9 +101,7 @@ bool KeptMapping::ChunkSound(std::size_t chunk) const {
   const std::uint8_t state = checked_[chunk].load(std::memory_order_acquire);
   if (state != kUnchecked) return state == kSound;
   const std::uint64_t at = std::uint64_t{chunk} * kept_sum::kChunkBytes;
-  const std::uint64_t left = length_ - at;
-  const auto length =
-      static_cast<std::size_t>(left < kept_sum::kChunkBytes ? left : kept_sum::kChunkBytes);
+  const std::size_t length = ChunkLength(length_, at, kept_sum::kChunkBytes);
   const bool sound = kept_sum::OfChunk(body_ + at, length) == sums_[chunk];
   checked_[chunk].store(sound ? kSound : kBad, std::memory_order_release);
   if (!sound) damaged_.store(true, std::memory_order_relaxed);
