@@ -31,15 +31,18 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
 // The file, private to the user, made or written over in place with the bytes: cheaper than a
 // replacement, for a small file whose own checksum tells a torn write.
 bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes);
-// Up to length bytes from the start of the file; false when it cannot be read.
-bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes);
-// The whole file mapped read-only, held until the last copy of the pointer goes; null when it
-// cannot be mapped. The mapping keeps the file it was made of: a file renamed over the name, or the
-// name removed, leaves it as it was. Only cutting that very file short can take bytes from under
-// the mapping (the program never cuts a cached file: it replaces files whole by renaming); such
-// bytes read as 32-bit words of 1, and are counted by CachedFileFaults().
+// Up to length bytes of the file from offset on; false when it cannot be read.
+bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
+                    std::uint64_t length, Text& bytes);
+// The file mapped read-only, the whole of it or its first most bytes, held until the last copy of
+// the pointer goes; size tells the whole file's size. Null when it cannot be mapped, as when the
+// address space left is too small. The mapping keeps the file it was made of: a file renamed over
+// the name, or the name removed, leaves it as it was. Only cutting that very file short can take
+// bytes from under the mapping (the program never cuts a cached file: it replaces files whole by
+// renaming); such bytes read as 32-bit words of 1, and are counted by CachedFileFaults().
+constexpr std::uint64_t kWholeFile = ~std::uint64_t{0};
 std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
-                                          std::uint64_t& size);
+                                          std::uint64_t& size, std::uint64_t most = kWholeFile);
 // How many times a reading of a mapped cache file met bytes cut from under it, since the start.
 std::uint64_t CachedFileFaults();
 List<CachedFile> CachedFiles(const Text& folder);

@@ -29,6 +29,9 @@ struct FastReplyOptions {
   bool keepIndex = false;
   // The smallest memory whose index is kept.
   std::uint64_t smallestKept = kept_index::kSmallestMemory;
+  // False reads a kept index's lists of lines by word one by one, as when the address space left
+  // cannot hold the whole kept file.
+  bool mapKeptLists = true;
 };
 
 class FastReply : public ReplyEngine {

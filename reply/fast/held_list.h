@@ -1,6 +1,7 @@
 // A table of the memory index that is either the index's own or part of a kept index file mapped
 // read-only: a kept table is used where it lies, so a large index takes no memory of its own, and
-// its bytes are checked as they are first used.
+// its bytes are checked as they are first used. A kept table that lies beyond the part of the file
+// mapped is read from the file a stretch at a time instead.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,14 @@ class HeldList {
   explicit HeldList(List<Plain> owned) : owned_(std::move(owned)) {}
   // Values that stay valid while kept, the mapping they lie in, is held.
   HeldList(std::shared_ptr<const KeptMapping> kept, const Plain* values, std::size_t count)
-      : kept_(std::move(kept)), mapped_(values), mappedCount_(count) {}
+      : kept_(std::move(kept)), mapped_(values), keptCount_(count) {}
+  // Values to be read from the kept file, from the offset of its body on.
+  HeldList(std::shared_ptr<const KeptMapping> kept, std::uint64_t offset, std::size_t count)
+      : kept_(std::move(kept)), offset_(offset), keptCount_(count) {}
 
+  // Null for values that are read.
   const Plain* data() const { return kept_ ? mapped_ : owned_.data(); }
-  std::size_t size() const { return kept_ ? mappedCount_ : owned_.size(); }
+  std::size_t size() const { return kept_ ? keptCount_ : owned_.size(); }
   bool empty() const { return size() == 0; }
   const Plain* begin() const { return data(); }
   const Plain* end() const { return data() + size(); }
@@ -28,6 +33,14 @@ class HeldList {
   // What the table takes of the program's own memory: nothing when it lies in a mapping.
   std::uint64_t BytesOwned() const { return owned_.capacity() * sizeof(Plain); }
   bool Kept() const { return kept_ != nullptr; }
+  bool Read() const { return kept_ && !mapped_; }
+  // Values from begin to end of a table that is read, as they were made; false when they cannot be
+  // read so.
+  bool ReadInto(std::size_t begin, std::size_t end, List<Plain>& values) const {
+    values.resize(end - begin);
+    return kept_->ReadSound(offset_ + begin * sizeof(Plain), offset_ + end * sizeof(Plain),
+                            reinterpret_cast<char*>(values.data()));
+  }
   // True when the values from begin to end, at most size(), are as they were made.
   bool Sound(std::size_t begin, std::size_t end) const {
     return !kept_ || kept_->Sound(mapped_ + begin, mapped_ + end);
@@ -43,5 +56,6 @@ class HeldList {
   List<Plain> owned_;
   std::shared_ptr<const KeptMapping> kept_;
   const Plain* mapped_ = nullptr;
-  std::size_t mappedCount_ = 0;
+  std::uint64_t offset_ = 0;
+  std::size_t keptCount_ = 0;
 };

@@ -115,14 +115,22 @@ class IndexWriter {
 
 // Every read past the end fails the reader, and a failed reader reads nothing more. Reading a kept
 // file's body, what is read or copied out is checked against its sums first, and a table that is
-// held is used where it lies and checked as it is used.
+// held is used where it lies and checked as it is used. Where only the first part of the body is
+// mapped, a held table from a given offset on is read from the file as it is used; such a table
+// may lie beyond the mapping.
 class IndexReader {
  public:
   // begin is the file's start, or as far from an alignment as the file's start.
-  IndexReader(const char* begin, const char* end, std::shared_ptr<const KeptMapping> kept = nullptr)
-      : begin_(begin), at_(begin), end_(end), kept_(std::move(kept)) {}
+  IndexReader(const char* begin, const char* end, std::shared_ptr<const KeptMapping> kept = nullptr,
+              std::uint64_t readFrom = ~std::uint64_t{0})
+      : begin_(begin),
+        at_(begin),
+        end_(end),
+        kept_(std::move(kept)),
+        readFrom_(readFrom),
+        beyond_(kept_ ? kept_->Length() - kept_->Mapped() : 0) {}
   bool Fine() const { return fine_; }
-  bool AtEnd() const { return at_ == end_; }
+  bool AtEnd() const { return at_ == end_ && beyond_ == 0; }
   template <class Plain>
   bool Get(Plain& value) {
     static_assert(std::is_trivially_copyable_v<Plain>);
@@ -142,9 +150,17 @@ class IndexReader {
   // The table as it lies in the kept file, or copied where the bytes are no kept file's.
   template <class Plain>
   bool GetHeld(HeldList<Plain>& values) {
-    const Plain* table = nullptr;
     std::size_t count = 0;
-    if (!GetTable(table, count)) return false;
+    std::uint64_t stored = 0;
+    if (!Get(stored) || !Take(Padding(Offset()))) return fine_ = false;
+    if (ToBeRead()) {
+      if (stored > (Left() + beyond_) / sizeof(Plain)) return fine_ = false;
+      count = static_cast<std::size_t>(stored);
+      values = HeldList<Plain>(kept_, kept_->OffsetOf(at_), count);
+      return Skip(std::uint64_t{count} * sizeof(Plain));
+    }
+    const Plain* table = nullptr;
+    if (!TableAt(stored, table, count)) return false;
     values = kept_ ? HeldList<Plain>(kept_, table, count)
                    : HeldList<Plain>(List<Plain>(table, table + count));
     return true;
@@ -162,9 +178,12 @@ class IndexReader {
   template <class Plain>
   bool GetTable(const Plain*& table, std::size_t& count) {
     std::uint64_t stored = 0;
-    if (!Get(stored) || !Take(Padding(Offset())) || stored > Left() / sizeof(Plain)) {
-      return fine_ = false;
-    }
+    if (!Get(stored) || !Take(Padding(Offset()))) return fine_ = false;
+    return TableAt(stored, table, count);
+  }
+  template <class Plain>
+  bool TableAt(std::uint64_t stored, const Plain*& table, std::size_t& count) {
+    if (stored > Left() / sizeof(Plain)) return fine_ = false;
     if (reinterpret_cast<std::uintptr_t>(at_) % alignof(Plain) != 0) return fine_ = false;
     table = reinterpret_cast<const Plain*>(at_);
     count = static_cast<std::size_t>(stored);
@@ -172,6 +191,14 @@ class IndexReader {
     return true;
   }
   std::uint64_t Left() const { return static_cast<std::uint64_t>(end_ - at_); }
+  bool ToBeRead() const { return kept_ && kept_->OffsetOf(at_) >= readFrom_; }
+  // Passes over a table that is read, into the part beyond the mapping where it reaches so far.
+  bool Skip(std::uint64_t length) {
+    const std::uint64_t mapped = std::min(length, Left());
+    at_ += mapped;
+    beyond_ -= length - mapped;
+    return true;
+  }
   std::size_t Offset() const { return static_cast<std::size_t>(at_ - begin_); }
   bool Take(std::size_t length) {
     if (!fine_ || Left() < length || !Checked(at_, at_ + length)) return fine_ = false;
@@ -186,5 +213,7 @@ class IndexReader {
   const char* at_;
   const char* end_;
   std::shared_ptr<const KeptMapping> kept_;
+  std::uint64_t readFrom_;
+  std::uint64_t beyond_;  // the body's bytes after the mapping
   bool fine_ = true;
 };

@@ -440,7 +440,7 @@ List<ListedTerm> ListedTerms(const EntryMasks& masks, const WordPostings& postin
   for (const Term& term : masks.Terms()) {
     ListedTerm listed{&term, 0};
     for (const WordId* id = masks.WordsBegin(term); id != masks.WordsEnd(term); ++id) {
-      listed.lines += postings.End(*id) - postings.Begin(*id);
+      listed.lines += static_cast<Count>(postings.Length(*id));
     }
     if (listed.lines == 0) continue;
     terms.push_back(listed);

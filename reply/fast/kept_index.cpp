@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char kMark[8] = {'M', 'e', 'l', 'l', 'o', 'r', 'k', 'I'};
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 constexpr char kNamePrefix[] = "index-";
 // Beside an index, the memory's stamp after the last write of a program that used it.
 constexpr char kNoteSuffix[] = ".last";
@@ -57,50 +57,104 @@ bool GetStamp(IndexReader& in, FileStamp& stamp) {
   return in.Get(stamp.changed);
 }
 
-// The checksum and the length of the body, when the header is this format's.
-bool ReadHeader(const char* bytes, std::uint64_t size, std::uint64_t& sum, std::uint64_t& length) {
+struct Header {
+  std::uint64_t sum = 0;
+  std::uint64_t length = 0;
+};
+
+// What follows an index file's body: the sums of its chunks, and where in the body the lines of the
+// lists by word start, for what lies before them is mapped even where the whole file cannot be.
+struct Trailer {
+  List<std::uint64_t> sums;
+  std::uint64_t linesAt = 0;
+};
+
+// The header, when it is this format's.
+bool ReadHeader(const char* bytes, std::uint64_t size, Header& read) {
   IndexReader header(bytes, bytes + size);
   char mark[sizeof kMark] = {};
   std::uint32_t version = 0, spare = 0;
   for (char& byte : mark) header.Get(byte);
   header.Get(version);
   header.Get(spare);
-  header.Get(sum);
-  return header.Get(length) && std::equal(mark, mark + sizeof mark, kMark) && version == kVersion;
+  header.Get(read.sum);
+  return header.Get(read.length) && std::equal(mark, mark + sizeof mark, kMark) &&
+         version == kVersion;
 }
 
 // A note's body, when its checksum agrees.
 bool NoteBody(const char* bytes, std::uint64_t size, IndexReader& body) {
-  std::uint64_t sum = 0, length = 0;
-  if (!ReadHeader(bytes, size, sum, length) || length != size - kHeaderBytes) return false;
+  Header header;
+  if (!ReadHeader(bytes, size, header) || header.length != size - kHeaderBytes) return false;
   const char* start = bytes + kHeaderBytes;
-  if (kept_sum::OfBytes(start, length) != sum) return false;
-  body = IndexReader(start, start + length);
+  if (kept_sum::OfBytes(start, header.length) != header.sum) return false;
+  body = IndexReader(start, start + header.length);
   return true;
 }
 
 // An index file's sums of its body's chunks follow the body from the next alignment on.
 std::uint64_t SumsAt(std::uint64_t length) { return kHeaderBytes + length + Padding(length); }
 
-// The sums of an index file's chunks, when their own checksum agrees.
-bool ChunkSums(const char* bytes, std::uint64_t size, std::uint64_t sum, std::uint64_t length,
-               List<std::uint64_t>& sums) {
-  if (length > size) return false;
-  const std::uint64_t at = SumsAt(length);
-  if (at > size || kept_sum::OfBytes(bytes + at, size - at) != sum) {
-    return false;
+// The count of the sums, the sums and where the lines start.
+std::uint64_t TrailerBytes(std::uint64_t length) {
+  return 8 + (length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes * 8 + 8;
+}
+
+// The trailer of an index file from its bytes, when their checksum agrees.
+bool ReadTrailer(const Text& bytes, const Header& header, Trailer& trailer) {
+  if (kept_sum::OfBytes(bytes.data(), bytes.size()) != header.sum) return false;
+  IndexReader in(bytes.data(), bytes.data() + bytes.size());
+  const std::uint64_t chunks = (header.length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes;
+  return in.GetList(trailer.sums) && in.Get(trailer.linesAt) && in.AtEnd() &&
+         trailer.sums.size() == chunks && trailer.linesAt <= header.length;
+}
+
+// An index file's body, mapped whole where the address space left allows it, or else only up to
+// the lines of its lists by word, the bulk of the rest, which are then read from the file as they
+// are needed; null when the file is no index of this format. A file renamed over the name between
+// the steps shows in a header or sums that no longer agree.
+std::shared_ptr<const KeptMapping> MappedBody(const Text& folder, const Text& name, bool mapLists,
+                                              Header& header, Trailer& trailer) {
+  std::uint64_t size = 0;
+  std::shared_ptr<const char> mapping;
+  Text bytes;
+  if (mapLists) mapping = platform::MapCachedFile(folder, name, size);
+  if (mapping) {
+    if (!ReadHeader(mapping.get(), size, header) || SumsAt(header.length) > size) return nullptr;
+    bytes.assign(mapping.get() + SumsAt(header.length), mapping.get() + size);
+  } else {
+    if (!platform::ReadCachedFile(folder, name, 0, kHeaderBytes, bytes) ||
+        !ReadHeader(bytes.data(), bytes.size(), header) ||
+        !platform::ReadCachedFile(folder, name, SumsAt(header.length),
+                                  TrailerBytes(header.length), bytes)) {
+      return nullptr;
+    }
   }
-  IndexReader in(bytes + at, bytes + size);
-  const std::uint64_t chunks = (length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes;
-  return in.GetList(sums) && in.AtEnd() && sums.size() == chunks;
+  if (!ReadTrailer(bytes, header, trailer)) return nullptr;
+  const std::uint64_t chunk = kept_sum::kChunkBytes;
+  const std::uint64_t mapped =
+      mapping ? header.length : std::min(header.length, (trailer.linesAt + chunk - 1) / chunk * chunk);
+  if (!mapping) mapping = platform::MapCachedFile(folder, name, size, kHeaderBytes + mapped);
+  Header again;
+  if (!mapping || SumsAt(header.length) > size || !ReadHeader(mapping.get(), kHeaderBytes, again) ||
+      again.sum != header.sum || again.length != header.length) {
+    return nullptr;
+  }
+  const auto read = [folder, name](std::uint64_t at, std::size_t length, Text& piece) {
+    return platform::ReadCachedFile(folder, name, kHeaderBytes + at, length, piece) &&
+           piece.size() == length;
+  };
+  const char* body = mapping.get() + kHeaderBytes;
+  return std::make_shared<const KeptMapping>(std::move(mapping), body, header.length,
+                                             std::move(trailer.sums), mapped, read);
 }
 
 bool Describe(const Text& folder, const platform::CachedFile& file, KeptIndexFile& kept) {
   Text bytes;
   IndexReader body(nullptr, nullptr);
-  std::uint64_t sum = 0, length = 0;
-  if (!platform::ReadCachedFile(folder, file.name, kPeekBytes, bytes) ||
-      !ReadHeader(bytes.data(), bytes.size(), sum, length)) {
+  Header header;
+  if (!platform::ReadCachedFile(folder, file.name, 0, kPeekBytes, bytes) ||
+      !ReadHeader(bytes.data(), bytes.size(), header)) {
     return false;
   }
   body = IndexReader(bytes.data() + kHeaderBytes, bytes.data() + bytes.size());
@@ -122,22 +176,22 @@ bool IsNoteName(const Text& name) {
   return HasPrefix(name) && dot != Text::npos && name.compare(dot, Text::npos, kNoteSuffix) == 0;
 }
 
-Text Header(std::uint64_t sum, std::uint64_t length) {
-  Text header;
-  IndexWriter head(header);
+Text HeaderBytes(const Header& header) {
+  Text bytes;
+  IndexWriter head(bytes);
   for (const char byte : kMark) head.Put(byte);
   head.Put(kVersion);
   head.Put(std::uint32_t{0});
-  head.Put(sum);
-  head.Put(length);
-  return header;
+  head.Put(header.sum);
+  head.Put(header.length);
+  return bytes;
 }
 
 // A note, header and body, written over the last one in place: one that a crash or another copy
 // of the program tore fails its checksum, which only costs the next start a check of the memory.
 bool WriteNote(const Text& folder, const Text& name, const Text& body) {
-  const std::uint64_t sum = kept_sum::OfBytes(body.data(), body.size());
-  return platform::OverwriteCachedFile(folder, name, Header(sum, body.size()) + body);
+  const Header header{kept_sum::OfBytes(body.data(), body.size()), body.size()};
+  return platform::OverwriteCachedFile(folder, name, HeaderBytes(header) + body);
 }
 
 bool Abandoned(const platform::CachedFile& file) {
@@ -209,7 +263,10 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
   const Text folder = platform::CacheFolder();
   const Text memory = platform::FullPath(kMemoryFileName);
   if (folder.empty() || memory.empty()) return false;
-  // A damaged kept index is not copied into a file whose sums would then call it sound.
+  // A damaged kept index is not copied into a file whose sums would then call it sound; lists read
+  // one by one are not copied at all, for all at once would take the memory that reading them
+  // one by one saves.
+  if (postings.ReadOneByOne()) return false;
   if (!index.LinesSound(1, index.LineCount()) || !postings.AllSound()) return false;
   const Text name = FileNameFor(reading.stamp);
   List<std::uint64_t> sums;
@@ -227,14 +284,18 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
     out.PutText(reading.tail);
     out.Put(reading.indexedSum);
     index.WriteTo(out);
-    postings.WriteTo(out);
+    std::uint64_t linesAt = 0;
+    postings.WriteTo(out, linesAt);
     if (!out.Finish()) return false;
     Text trailer;
-    IndexWriter(trailer).PutList(sums);
+    IndexWriter after(trailer);
+    after.PutList(sums);
+    after.Put(linesAt);
     keptSum = kept_sum::OfBytes(trailer.data(), trailer.size());
-    const Text header = Header(keptSum, out.Written());
-    return write(SumsAt(out.Written()), trailer.data(), trailer.size()) &&
-           write(0, header.data(), header.size());
+    const Header header{keptSum, out.Written()};
+    const Text bytes = HeaderBytes(header);
+    return write(SumsAt(header.length), trailer.data(), trailer.size()) &&
+           write(0, bytes.data(), bytes.size());
   };
   try {
     if (!platform::ReplaceCachedFile(folder, name, true, fill)) return false;
@@ -246,21 +307,20 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
 }
 
 bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index,
-          WordPostings& postings) {
+          WordPostings& postings, bool mapLists) {
   const Text folder = platform::CacheFolder();
   if (folder.empty()) return false;
   const Text name = FileNameFor(memory);
-  std::uint64_t size = 0, length = 0;
-  const std::shared_ptr<const char> mapping = platform::MapCachedFile(folder, name, size);
+  Header header;
+  Trailer trailer;
+  const std::shared_ptr<const KeptMapping> kept = MappedBody(folder, name, mapLists, header, trailer);
+  if (!kept) return false;
   KeptReading read;
-  List<std::uint64_t> sums;
-  if (!mapping || !ReadHeader(mapping.get(), size, read.keptSum, length) ||
-      !ChunkSums(mapping.get(), size, read.keptSum, length, sums)) {
-    return false;
-  }
-  const char* start = mapping.get() + kHeaderBytes;
-  IndexReader body(start, start + length,
-                   std::make_shared<const KeptMapping>(mapping, start, length, std::move(sums)));
+  read.keptSum = header.sum;
+  const char* start = static_cast<const char*>(kept->Body());
+  // The lists are used where they lie only when the whole body is mapped.
+  const bool whole = mapLists && kept->Mapped() == kept->Length();
+  IndexReader body(start, start + kept->Mapped(), kept, whole ? ~std::uint64_t{0} : trailer.linesAt);
   Text memoryName;
   std::uint8_t pending = 0;
   GetStamp(body, read.stamp);
@@ -310,7 +370,7 @@ bool LastWriteNoted(std::uint64_t keptSum, const FileStamp& memory) {
   Text bytes;
   IndexReader body(nullptr, nullptr);
   const Text name = FileNameFor(memory) + kNoteSuffix;
-  if (folder.empty() || !platform::ReadCachedFile(folder, name, kPeekBytes, bytes) ||
+  if (folder.empty() || !platform::ReadCachedFile(folder, name, 0, kPeekBytes, bytes) ||
       !NoteBody(bytes.data(), bytes.size(), body)) {
     return false;
   }

@@ -75,11 +75,14 @@ std::uint64_t OfBytes(const char* data, std::uint64_t length) {
 }  // namespace kept_sum
 
 KeptMapping::KeptMapping(std::shared_ptr<const char> mapping, const char* body,
-                         std::uint64_t length, List<std::uint64_t> sums)
+                         std::uint64_t length, List<std::uint64_t> sums, std::uint64_t mapped,
+                         ReadBody read)
     : mapping_(std::move(mapping)),
       body_(body),
       length_(length),
       sums_(std::move(sums)),
+      mapped_(mapped),
+      read_(std::move(read)),
       checked_(new std::atomic<std::uint8_t>[sums_.size()]) {
   for (std::size_t chunk = 0; chunk < sums_.size(); ++chunk) checked_[chunk] = kUnchecked;
 }
@@ -88,7 +91,7 @@ bool KeptMapping::Sound(const void* begin, const void* end) const {
   const auto from = static_cast<std::uint64_t>(static_cast<const char*>(begin) - body_);
   const auto to = static_cast<std::uint64_t>(static_cast<const char*>(end) - body_);
   if (from >= to) return true;
-  if (to > length_) return false;
+  if (to > mapped_) return false;
   for (std::uint64_t chunk = from / kept_sum::kChunkBytes;
        chunk <= (to - 1) / kept_sum::kChunkBytes; ++chunk) {
     if (!ChunkSound(static_cast<std::size_t>(chunk))) return false;
@@ -106,4 +109,29 @@ bool KeptMapping::ChunkSound(std::size_t chunk) const {
   checked_[chunk].store(sound ? kSound : kBad, std::memory_order_release);
   if (!sound) damaged_.store(true, std::memory_order_relaxed);
   return sound;
+}
+
+// A piece of whole chunks at a time, so that a long list takes no second copy of itself.
+bool KeptMapping::ReadSound(std::uint64_t begin, std::uint64_t end, char* into) const {
+  constexpr std::uint64_t kPieceChunks = 16;
+  if (begin >= end) return true;
+  if (end > length_) return false;
+  Text piece;
+  for (std::uint64_t chunk = begin / kept_sum::kChunkBytes; chunk * kept_sum::kChunkBytes < end;
+       chunk += kPieceChunks) {
+    const std::uint64_t at = chunk * kept_sum::kChunkBytes;
+    const std::uint64_t last = std::min(length_, at + kPieceChunks * kept_sum::kChunkBytes);
+    if (!read_ || !read_(at, static_cast<std::size_t>(last - at), piece)) return false;
+    for (std::uint64_t from = at; from < last; from += kept_sum::kChunkBytes) {
+      const std::size_t length = ChunkLength(length_, from, kept_sum::kChunkBytes);
+      const auto index = static_cast<std::size_t>(from / kept_sum::kChunkBytes);
+      if (kept_sum::OfChunk(piece.data() + (from - at), length) != sums_[index]) {
+        damaged_.store(true, std::memory_order_relaxed);
+        return false;
+      }
+    }
+    const std::uint64_t first = std::max(begin, at), stop = std::min(end, last);
+    std::memcpy(into + (first - begin), piece.data() + (first - at), stop - first);
+  }
+  return true;
 }

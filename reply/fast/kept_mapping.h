@@ -1,6 +1,8 @@
 // A kept index file mapped read-only, whose bytes are checked against the sums taken when it was
 // written only as its tables are first used, a chunk at a time: a start on a large memory then
-// reads only what its first exchange needs, and a damaged chunk is still never used.
+// reads only what its first exchange needs, and a damaged chunk is still never used. Where the
+// address space left cannot hold the whole file, only its first part is mapped, and the bytes
+// beyond are read from the file as they are needed.
 #pragma once
 
 #include <atomic>
@@ -30,13 +32,27 @@ std::uint64_t OfBytes(const char* data, std::uint64_t length);
 
 class KeptMapping {
  public:
-  // The body of length bytes lies in the mapping; sums holds the sum of each of its chunks.
-  KeptMapping(std::shared_ptr<const char> mapping, const char* body, std::uint64_t length,
-              List<std::uint64_t> sums);
+  // Reads length bytes of the body from at on; false when they cannot all be read.
+  using ReadBody = std::function<bool(std::uint64_t at, std::size_t length, Text& bytes)>;
 
-  // True when the bytes from begin to end, which lie in the body, are as they were written. Once a
-  // chunk was found otherwise, Damaged() holds. Safe to call from several threads at once.
+  // The body of length bytes lies in the mapping, the whole of it or its first mapped bytes, a
+  // whole number of chunks; sums holds the sum of each of its chunks; read reads the body's bytes
+  // from the file.
+  KeptMapping(std::shared_ptr<const char> mapping, const char* body, std::uint64_t length,
+              List<std::uint64_t> sums, std::uint64_t mapped, ReadBody read);
+
+  const void* Body() const { return body_; }
+  std::uint64_t Length() const { return length_; }
+  std::uint64_t Mapped() const { return mapped_; }
+  std::uint64_t OffsetOf(const void* at) const {
+    return static_cast<std::uint64_t>(static_cast<const char*>(at) - body_);
+  }
+  // True when the bytes from begin to end, which lie in the mapping, are as they were written. Once
+  // a chunk was found otherwise, Damaged() holds. Safe to call from several threads at once.
   bool Sound(const void* begin, const void* end) const;
+  // Reads the body's bytes from begin to end into into, and true when they are as they were
+  // written. Their chunks are checked at every reading: the file under the name may be another.
+  bool ReadSound(std::uint64_t begin, std::uint64_t end, char* into) const;
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // For a file whose bytes are as written but not what they should be: a file of another program,
   // or one written wrong.
@@ -50,6 +66,8 @@ class KeptMapping {
   const char* body_;
   std::uint64_t length_;
   List<std::uint64_t> sums_;
+  std::uint64_t mapped_;
+  ReadBody read_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> checked_;
   mutable std::atomic<bool> damaged_{false};
 };

@@ -58,7 +58,9 @@ CacheStatus MemoryCache::Load(const KeepGoing& keepGoing, const FileStamp* atSta
 CacheStatus MemoryCache::FromKept(const FileStamp& atStart, const KeepGoing& keepGoing) {
   if (atStart.size < smallestKept_) return CacheStatus::Changed;
   KeptReading kept;
-  if (!kept_index::Find(atStart, kept, index_, postings_)) return CacheStatus::Changed;
+  if (!kept_index::Find(atStart, kept, index_, postings_, mapKeptLists_)) {
+    return CacheStatus::Changed;
+  }
   stamp_ = kept.stamp;
   resume_ = kept.resume;
   pending_ = kept.pending;
@@ -112,7 +114,10 @@ bool MemoryCache::EditedSinceStamp(const FileStamp& now) const {
   return !now.SameFile(stamp_) || now.size < stamp_.size || timesOnly;
 }
 
+// Lists read one by one may take a quarter of the byte limit; beyond it, they are let go between
+// exchanges.
 CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
+  postings_.LetGoOfReadLists(byteLimit_ / 4);
   FileStamp now;
   RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);
@@ -246,10 +251,10 @@ RunError MemoryCache::FetchLine(Count lineNo, Text& line) const {
 }
 
 // Keeping takes a copy of the index and the lists beside them for a moment, which must fit in the
-// byte limit too.
+// byte limit too; lists read one by one are not kept again (see kept_index::Keep).
 bool MemoryCache::KeepDue() const {
   const std::uint64_t bytes = (index_.BytesUsed() + postings_.BytesUsed()) * 2;
-  return stamp_.size >= smallestKept_ && bytes <= byteLimit_ &&
+  return stamp_.size >= smallestKept_ && bytes <= byteLimit_ && !postings_.ReadOneByOne() &&
          index_.LineCount() - keptLines_ > keptLines_ / 8;
 }
 

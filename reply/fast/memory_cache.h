@@ -26,14 +26,17 @@ class MemoryCache {
   static constexpr std::uint64_t kMinPartBytes = 1 << 22;
 
   // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
-  // The index of a file of at least smallestKept bytes is kept between runs.
+  // The index of a file of at least smallestKept bytes is kept between runs; a kept index's lists
+  // of lines by word are read one by one when it cannot be mapped whole, or mapKeptLists is false.
   explicit MemoryCache(std::uint64_t byteLimit, std::size_t parts = 1,
                        std::uint64_t minPartBytes = kMinPartBytes,
-                       std::uint64_t smallestKept = kept_index::kSmallestMemory)
+                       std::uint64_t smallestKept = kept_index::kSmallestMemory,
+                       bool mapKeptLists = true)
       : byteLimit_(byteLimit),
         parts_(parts),
         minPartBytes_(minPartBytes),
-        smallestKept_(smallestKept) {}
+        smallestKept_(smallestKept),
+        mapKeptLists_(mapKeptLists) {}
 
   // Reads the whole file. TooBig when the index would outgrow the byte limit. Given the file's
   // stamp as it stood when the program started, an index kept by an earlier run stands in for the
@@ -94,6 +97,7 @@ class MemoryCache {
   std::size_t parts_;
   std::uint64_t minPartBytes_;
   std::uint64_t smallestKept_;
+  bool mapKeptLists_;
   MemoryIndex index_;
   WordPostings postings_;
   // Where the first line that appending can still change starts: the last line when it has no line

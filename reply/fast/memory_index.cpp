@@ -132,7 +132,9 @@ bool MemoryIndex::ReadFrom(IndexReader& in) {
   in.GetList(read.breaks_);
   in.GetList(read.knownLines_);
   in.GetList(read.knownStarts_);
-  if (!in.Fine() || read.keptEnds_.empty() || !read.keptEnds_.Sound(0, 1) ||
+  // Lines are scored where their words lie: these tables must be mapped.
+  if (!in.Fine() || read.keptWords_.Read() || read.keptEnds_.Read() || read.keptEnds_.empty() ||
+      !read.keptEnds_.Sound(0, 1) ||
       !read.keptEnds_.Sound(read.keptEnds_.size() - 1, read.keptEnds_.size())) {
     return false;
   }

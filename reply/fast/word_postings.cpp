@@ -31,12 +31,16 @@ void WordPostings::Build(const MemoryIndex& index) {
   lines_ = HeldList<std::uint32_t>(std::move(lines));
   covered_ = lineCount;
   checked_.reset();
+  read_.reset();
+  readBytes_ = 0;
 }
 
-void WordPostings::WriteTo(IndexWriter& out) const {
+void WordPostings::WriteTo(IndexWriter& out, std::uint64_t& linesAt) const {
   out.Put(covered_);
   out.PutList(starts_);
-  out.PutList(lines_.data(), lines_.size());
+  out.PutCount(lines_.size());
+  linesAt = out.Written();
+  out.PutValues(lines_.data(), lines_.size());
 }
 
 bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
@@ -49,8 +53,21 @@ bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
   if (!Ascending<false>(read.starts_.data(), read.starts_.size())) return false;
   if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
   read.checked_ = std::make_unique<std::uint8_t[]>(read.starts_.size());
+  if (read.lines_.Read()) read.read_ = std::make_unique<List<std::uint32_t>[]>(read.starts_.size());
   *this = std::move(read);
   return true;
+}
+
+const List<std::uint32_t>& WordPostings::ReadList(WordId id) const {
+  static const List<std::uint32_t> kNone;
+  return id < starts_.size() ? read_[id] : kNone;
+}
+
+bool WordPostings::InOrderWithinCovered(const std::uint32_t* begin,
+                                        const std::uint32_t* end) const {
+  const auto covered = static_cast<std::uint32_t>(covered_);
+  return begin == end || (*begin >= 1 && end[-1] <= covered &&
+                          Ascending<true>(begin, static_cast<std::size_t>(end - begin)));
 }
 
 // Each list runs within the lines, in file order, over lines 1 to those covered.
@@ -58,15 +75,22 @@ bool WordPostings::ListSound(WordId id) const {
   if (!lines_.Kept() || id >= starts_.size()) return true;
   if (checked_[id] == 0) {
     const std::size_t begin = Start(id), end = Start(id + 1);
-    const auto covered = static_cast<std::uint32_t>(covered_);
-    const std::uint32_t* lines = lines_.data();
-    const bool sound = lines_.Sound(begin, end) &&
-                       (begin == end || (lines[begin] >= 1 && lines[end - 1] <= covered &&
-                                         Ascending<true>(lines + begin, end - begin)));
+    bool sound = read_ ? lines_.ReadInto(begin, end, read_[id]) : lines_.Sound(begin, end);
+    sound = sound && InOrderWithinCovered(Begin(id), End(id));
     checked_[id] = sound ? 1 : 2;
     if (!sound) lines_.MarkDamaged();
+    if (read_) readBytes_ += read_[id].capacity() * sizeof(std::uint32_t);
   }
   return checked_[id] == 1;
+}
+
+void WordPostings::LetGoOfReadLists(std::uint64_t most) {
+  if (!read_ || readBytes_ <= most) return;
+  for (WordId id = 0; id < starts_.size(); ++id) {
+    if (checked_[id] == 1) checked_[id] = 0;
+    List<std::uint32_t>().swap(read_[id]);
+  }
+  readBytes_ = 0;
 }
 
 bool WordPostings::AllSound() const {

@@ -1,7 +1,8 @@
 // For each word of the memory index, the lines that hold it, in file order. The lines that can
 // score in an exchange hold a word that carries a user's entry, so they are found from those words'
 // lists without a sweep over every line. Made for the lines the index holds at the time; lines
-// added later are swept as before until the lists are made again.
+// added later are swept as before until the lists are made again. Lists that a kept file holds
+// beyond the part of it mapped are read from it one by one, as an exchange needs them.
 #pragma once
 
 #include <cstdint>
@@ -21,30 +22,48 @@ class WordPostings {
   static std::uint64_t BytesToBuild(const MemoryIndex& index);
   // The lines covered: 1 to LinesCovered().
   Count LinesCovered() const { return covered_; }
-  // The lines that hold the word, up to LinesCovered(); none for a word that came later. Lists read
-  // from a kept file must be found sound by ListSound before they are used.
-  const std::uint32_t* Begin(WordId id) const { return lines_.data() + Start(id); }
-  const std::uint32_t* End(WordId id) const { return lines_.data() + Start(id + 1); }
+  // The lines that hold the word, up to LinesCovered(); none for a word that came later. Lists of a
+  // kept file must be found sound by ListSound before they are used.
+  const std::uint32_t* Begin(WordId id) const {
+    return read_ ? ReadList(id).data() : lines_.data() + Start(id);
+  }
+  const std::uint32_t* End(WordId id) const {
+    return read_ ? ReadList(id).data() + ReadList(id).size() : lines_.data() + Start(id + 1);
+  }
+  // How many lines the word's list holds, known before the list is read.
+  std::size_t Length(WordId id) const { return Start(id + 1) - Start(id); }
   // True when the word's list is as it was kept, and a list of covered lines in file order; false,
-  // and KeptDamaged() from then on, when not. For the program's thread only.
+  // and KeptDamaged() from then on, when not. A list that is read from the kept file is read now.
+  // For the program's thread only.
   bool ListSound(WordId id) const;
   // True when every list is.
   bool AllSound() const;
   bool KeptDamaged() const { return lines_.Damaged(); }
-  void WriteTo(IndexWriter& out) const;
+  // True when the lists are read from a kept file one by one.
+  bool ReadOneByOne() const { return read_ != nullptr; }
+  // The lists read are let go once they take more than most bytes, to be read again when next
+  // used. Only while no list is in use.
+  void LetGoOfReadLists(std::uint64_t most);
+  // Where the lines of the lists start among the bytes written.
+  void WriteTo(IndexWriter& out, std::uint64_t& linesAt) const;
   // The lists as written for the index, where they lie in a kept file, to be checked as they are
   // used; false, leaving these as they were, when their starts do not fit its words and lines.
   bool ReadFrom(IndexReader& in, const MemoryIndex& index);
   std::uint64_t BytesUsed() const {
-    return starts_.capacity() * sizeof(std::uint32_t) + lines_.BytesOwned();
+    return starts_.capacity() * sizeof(std::uint32_t) + lines_.BytesOwned() + readBytes_;
   }
 
  private:
   std::size_t Start(WordId id) const { return id < starts_.size() ? starts_[id] : lines_.size(); }
+  const List<std::uint32_t>& ReadList(WordId id) const;
+  bool InOrderWithinCovered(const std::uint32_t* begin, const std::uint32_t* end) const;
 
   List<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]
   HeldList<std::uint32_t> lines_;
   Count covered_ = 0;
   // For each kept list, whether it was checked: 0 not yet, 1 found sound, 2 found not.
   std::unique_ptr<std::uint8_t[]> checked_;
+  // For each kept list read one by one, the lines read, while held.
+  std::unique_ptr<List<std::uint32_t>[]> read_;
+  mutable std::uint64_t readBytes_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,12 +68,14 @@ fs::path MappedFileAt(const void* address) {
 }
 
 // A run as the program makes it: the stamp before its first write, its "---", the index read (from
-// the kept one where that holds), then kept when due. usedKept tells whether the kept one stood in.
-std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept) {
+// the kept one where that holds, its lists mapped or read one by one), then kept when due. usedKept
+// tells whether the kept one stood in.
+std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept, bool mapKeptLists = true) {
   FileStamp atStart;
   EXPECT_EQ(ProbeFileStamp(kMemoryFileName, atStart), RunError::None);
   Append("---\r\n");
-  auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0);
+  auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0,
+                                             mapKeptLists);
   EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
   usedKept = MappedFileAt(cache->Index().WordsBegin(1)).filename().string().rfind("index-", 0) == 0;
   if (cache->PostingsDue()) cache->RefreshPostings();
@@ -283,9 +286,11 @@ TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
 // A run of the program's engine that keeps its index, with the byte limit given: its start, its
 // "---", then an answer to each line, which must be the streamed passes' answer. True when the
 // engine answered from an index.
-bool ExpectAnswersAsStreamed(const List<Text>& lines, std::uint64_t byteLimit = kAmpleBytes) {
+bool ExpectAnswersAsStreamed(const List<Text>& lines, std::uint64_t byteLimit = kAmpleBytes,
+                             bool mapKeptLists = true) {
   FastReplyOptions options;
   options.byteLimit = byteLimit;
+  options.mapKeptLists = mapKeptLists;
   options.indexBeside = false;
   options.keepIndex = true;
   options.smallestKept = 0;
@@ -316,9 +321,48 @@ TEST_F(KeptIndex, AKeptIndexStandsInForAMemoryTooLargeToIndex) {
   EXPECT_TRUE(ExpectAnswersAsStreamed(lines, tooSmall));
 }
 
+// Where the address space left cannot hold a kept file whole, only what lies before its lists of
+// lines by word is mapped, and the lists are read from it one by one as they are used: they are the
+// lists kept, and every answer is the streamed passes' answer, also when a small byte limit lets
+// the lists go between exchanges.
+TEST_F(KeptIndex, ListsReadOneByOneAreTheListsKept) {
+  Write(kMemoryFileName, RandomLines(engine_, 200000));
+  const List<Text> lines = {"milk sugar", "teacup", "a cup of tea", "milk sugar", "I a cup"};
+  ExpectAnswersAsStreamed(lines);
+  bool usedKept = false;
+  const auto run = ProgramRun(usedKept, false);
+  ASSERT_TRUE(usedKept);
+  EXPECT_TRUE(run->Postings().ReadOneByOne());
+  EXPECT_TRUE(run->Postings().AllSound());
+  ExpectAsFresh(*run);
+  for (const std::uint64_t byteLimit : {kAmpleBytes, std::uint64_t{1} << 21}) {
+    EXPECT_TRUE(ExpectAnswersAsStreamed(lines, byteLimit, false)) << byteLimit;
+  }
+  // A line of a list one more, and still in order: only the sums tell. The header's last word is
+  // the body's length; the file's, where in the body the lists' lines start.
+  Text bad = Contents(OnlyKeptFile());
+  constexpr std::size_t kHeaderBytes = 32;
+  std::uint64_t length = 0, linesAt = 0;
+  std::memcpy(&length, bad.data() + kHeaderBytes - 8, 8);
+  std::memcpy(&linesAt, bad.data() + bad.size() - 8, 8);
+  std::uint32_t line[3] = {};
+  std::size_t at = kHeaderBytes + linesAt + (length - linesAt) / 8 * 4;
+  for (; at + 8 < kHeaderBytes + length; at += 4) {
+    std::memcpy(line, bad.data() + at - 4, sizeof line);
+    if (line[0] + 1 < line[1] && line[1] + 1 < line[2]) break;
+  }
+  ++line[1];
+  std::memcpy(bad.data() + at, &line[1], 4);
+  Write(OnlyKeptFile(), bad);
+  const auto damaged = ProgramRun(usedKept, false);
+  ASSERT_TRUE(usedKept);
+  EXPECT_FALSE(damaged->Postings().AllSound());
+  EXPECT_TRUE(damaged->MappingLost());
+}
+
 // A kept file of many chunks, one byte of one chunk changed in turn: a start may still use it, for
-// it checks only what it reads, but the damage is found where the chunk is first read, and every
-// answer is the streamed passes' answer.
+// it checks only what it reads, but the damage is found where the chunk is first read, or where a
+// list read one by one is read, and every answer is the streamed passes' answer.
 TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
   Write(kMemoryFileName, RandomLines(engine_, 60000));
   const List<Text> lines = {"milk sugar", "teacup", "a cup of tea"};
@@ -326,12 +370,14 @@ TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
   const fs::path kept = OnlyKeptFile();
   const Text good = Contents(kept);
   std::size_t usedDamaged = 0;
+  bool mapLists = true;
   for (std::size_t at = 100; at < good.size() && !HasFailure(); at += good.size() / 16) {
+    SCOPED_TRACE(mapLists ? "lists mapped" : "lists read");
     Text bad = good;
-    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    bad[at] = static_cast<char>(bad[at] ^ 0x01);
     Write(kept, bad);
     bool usedKept = false;
-    const auto run = ProgramRun(usedKept);
+    const auto run = ProgramRun(usedKept, mapLists);
     if (usedKept) {
       ++usedDamaged;
       EXPECT_FALSE(run->MappingLost()) << "byte " << at;
@@ -341,7 +387,8 @@ TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
       EXPECT_TRUE(run->MappingLost()) << "byte " << at;
     }
     Write(kept, bad);
-    ExpectAnswersAsStreamed(lines);
+    ExpectAnswersAsStreamed(lines, kAmpleBytes, mapLists);
+    mapLists = !mapLists;
   }
   EXPECT_GT(usedDamaged, 10u);
 }

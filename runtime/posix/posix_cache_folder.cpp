@@ -92,18 +92,20 @@ bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes
   return close(fd) == 0 && written;
 }
 
-bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes) {
+bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
+                    std::uint64_t length, Text& bytes) {
   const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
   bool fine = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   if (fine) {
     const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
-    bytes.resize(static_cast<std::size_t>(size < length ? size : length));
+    const std::uint64_t left = size > offset ? size - offset : 0;
+    bytes.resize(static_cast<std::size_t>(left < length ? left : length));
   }
   for (std::size_t done = 0; fine && done < bytes.size();) {
-    const ssize_t count =
-        pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    const ssize_t count = pread(fd, bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(offset + done));
     if (count < 0 && errno == EINTR) continue;
     fine = count > 0;
     if (fine) done += static_cast<std::size_t>(count);
@@ -114,18 +116,19 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
 
 // The descriptor is closed once the file is mapped: the mapping holds the file on its own.
 std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
-                                          std::uint64_t& size) {
+                                          std::uint64_t& size, std::uint64_t most) {
   const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat status {};
   void* start = MAP_FAILED;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+  std::size_t length = 0;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && most > 0) {
     size = static_cast<std::uint64_t>(status.st_size);
-    start = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    length = static_cast<std::size_t>(size < most ? size : most);
+    start = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
   }
   close(fd);
   if (start == MAP_FAILED) return nullptr;
-  const std::size_t length = static_cast<std::size_t>(size);
   if (!GuardMapping(start, length)) {
     munmap(start, length);
     return nullptr;

@@ -109,14 +109,17 @@ bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes
   return CloseHandle(file) != 0 && written;
 }
 
-bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, Text& bytes) {
+bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
+                    std::uint64_t length, Text& bytes) {
   const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, kShareAll, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool fine = GetFileSizeEx(file, &size) != 0;
+  LARGE_INTEGER size{}, from{};
+  from.QuadPart = static_cast<LONGLONG>(offset);
+  bool fine = GetFileSizeEx(file, &size) != 0 && SetFilePointerEx(file, from, nullptr, FILE_BEGIN);
   if (fine) {
     const std::uint64_t whole = static_cast<std::uint64_t>(size.QuadPart);
-    bytes.resize(static_cast<std::size_t>(whole < length ? whole : length));
+    const std::uint64_t left = whole > offset ? whole - offset : 0;
+    bytes.resize(static_cast<std::size_t>(left < length ? left : length));
   }
   for (std::size_t done = 0; fine && done < bytes.size();) {
     const std::size_t left = bytes.size() - done;
@@ -131,7 +134,7 @@ bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t length, 
 
 // The handles are closed once the view is made: the view holds the file on its own.
 std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
-                                          std::uint64_t& size) {
+                                          std::uint64_t& size, std::uint64_t most) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE;
   const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, share, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -141,7 +144,10 @@ std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
     size = static_cast<std::uint64_t>(length.QuadPart);
     mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   }
-  const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  // A view of 0 bytes is one of the whole file.
+  const SIZE_T viewed = most < size ? static_cast<SIZE_T>(most) : 0;
+  const void* view =
+      mapping && most > 0 ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, viewed) : nullptr;
   if (mapping) CloseHandle(mapping);
   CloseHandle(file);
   if (!view) return nullptr;

@@ -63,9 +63,18 @@ class Win32CacheFolderTest : public testing::Test {
 TEST_F(Win32CacheFolderTest, FilesAreWrittenWholeMappedListedAndRemoved) {
   ASSERT_TRUE(Write(folder_, "index-1-2", "first bytes"));
   Text bytes;
-  ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2", 5, bytes));
+  ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2", 0, 5, bytes));
   EXPECT_EQ(bytes, "first");
+  ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2", 6, 100, bytes));
+  EXPECT_EQ(bytes, "bytes");
   std::uint64_t size = 0;
+  {
+    // A file mapped in part tells its whole size.
+    const std::shared_ptr<const char> first = platform::MapCachedFile(folder_, "index-1-2", size, 5);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(size, 11u);
+    EXPECT_EQ(Text(first.get(), 5), "first");
+  }
   {
     const std::shared_ptr<const char> mapped = platform::MapCachedFile(folder_, "index-1-2", size);
     ASSERT_NE(mapped, nullptr);
@@ -78,7 +87,7 @@ TEST_F(Win32CacheFolderTest, FilesAreWrittenWholeMappedListedAndRemoved) {
   for (const platform::CachedFile& file : platform::CachedFiles(folder_)) {
     if (file.name != "index-1-2") platform::RemoveCachedFile(folder_, file.name);
   }
-  ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2", 100, bytes));
+  ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2", 0, 100, bytes));
   EXPECT_EQ(bytes, "second");
   const List<platform::CachedFile> files = platform::CachedFiles(folder_);
   ASSERT_EQ(files.size(), 1u);
@@ -95,7 +104,7 @@ TEST_F(Win32CacheFolderTest, AFileWrittenOverInPlaceHoldsTheLastBytesWhole) {
   for (const Text& bytes : {Text("a note"), Text("a longer note"), Text("short")}) {
     ASSERT_TRUE(platform::OverwriteCachedFile(folder_, "index-1-2.last", bytes));
     Text read;
-    ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2.last", 100, read));
+    ASSERT_TRUE(platform::ReadCachedFile(folder_, "index-1-2.last", 0, 100, read));
     EXPECT_EQ(read, bytes);
   }
   platform::RemoveCachedFile(folder_, "index-1-2.last");

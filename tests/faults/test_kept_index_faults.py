@@ -19,7 +19,8 @@ WORDS = [b"tea", b"cup", b"milk", b"sugar", b"late", b"answer", b"where", b"ques
 TYPED = crlf("Guest", "where is the late question", "a cup of milk", "bye")
 NEXT = crlf("Next", "sugar and tea", "where is my cup", "bye")
 # The header of a kept index: its mark, version, spare word, checksum and the length of the body;
-# the sums of the body's chunks of SUM_CHUNK bytes follow it.
+# the sums of the body's chunks of SUM_CHUNK bytes follow it, then where the lines of its lists
+# start.
 HEADER = struct.Struct("=8sIIQQ")
 SUM_CHUNK = 1 << 16
 KILLS = 24
@@ -62,13 +63,13 @@ def index_files(cache):
 
 def whole(path):
     """Whether the file under an index's name was written whole: its header gives the length of the
-    body, which the sums of its chunks follow from the next multiple of 8 on."""
+    body, which the sums of its chunks and one more word follow from the next multiple of 8 on."""
     data = path.read_bytes()
     if len(data) < HEADER.size:
         return False
     length = HEADER.unpack_from(data)[4]
     chunks = -(-length // SUM_CHUNK)
-    return len(data) == HEADER.size + length + -length % 8 + 8 + 8 * chunks
+    return len(data) == HEADER.size + length + -length % 8 + 8 + 8 * chunks + 8
 
 
 class KillWhileKeepingTest(unittest.TestCase):
