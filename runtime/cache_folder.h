@@ -31,9 +31,23 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
 // The file, private to the user, made or written over in place with the bytes: cheaper than a
 // replacement, for a small file whose own checksum tells a torn write.
 bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes);
+// Reads length bytes of a file held open from offset on into into; false when they cannot all be
+// read.
+using CachedFileReader =
+    std::function<bool(std::uint64_t offset, std::size_t length, char* into)>;
+// The file held open for reading until the last copy of its reader goes, so that every reading
+// meets this very file, whatever is renamed over the name meanwhile; empty when it cannot be
+// opened. size tells its size.
+CachedFileReader OpenCachedFile(const Text& folder, const Text& name, std::uint64_t& size);
 // Up to length bytes of the file from offset on; false when it cannot be read.
-bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
-                    std::uint64_t length, Text& bytes);
+inline bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
+                           std::uint64_t length, Text& bytes) {
+  std::uint64_t size = 0;
+  const CachedFileReader read = OpenCachedFile(folder, name, size);
+  const std::uint64_t left = size > offset ? size - offset : 0;
+  bytes.resize(static_cast<std::size_t>(left < length ? left : length));
+  return read && read(offset, bytes.size(), bytes.data());
+}
 // The file mapped read-only, the whole of it or its first most bytes, held until the last copy of
 // the pointer goes; size tells the whole file's size. Null when it cannot be mapped, as when the
 // address space left is too small. The mapping keeps the file it was made of: a file renamed over

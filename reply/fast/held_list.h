@@ -36,10 +36,9 @@ class HeldList {
   bool Read() const { return kept_ && !mapped_; }
   // Values from begin to end of a table that is read, as they were made; false when they cannot be
   // read so.
-  bool ReadInto(std::size_t begin, std::size_t end, List<Plain>& values) const {
-    values.resize(end - begin);
+  bool ReadInto(std::size_t begin, std::size_t end, Plain* values) const {
     return kept_->ReadSound(offset_ + begin * sizeof(Plain), offset_ + end * sizeof(Plain),
-                            reinterpret_cast<char*>(values.data()));
+                            reinterpret_cast<char*>(values));
   }
   // True when the values from begin to end, at most size(), are as they were made.
   bool Sound(std::size_t begin, std::size_t end) const {

@@ -109,44 +109,67 @@ bool ReadTrailer(const Text& bytes, const Header& header, Trailer& trailer) {
          trailer.sums.size() == chunks && trailer.linesAt <= header.length;
 }
 
+// The header and trailer of a file that is mapped whole.
+bool EndsInMapping(const char* mapping, std::uint64_t size, Header& header, Trailer& trailer) {
+  if (!ReadHeader(mapping, size, header) || SumsAt(header.length) > size) return false;
+  return ReadTrailer(Text(mapping + SumsAt(header.length), mapping + size), header, trailer);
+}
+
+// The header and trailer of a file that is not, read from the file.
+bool EndsInFile(const platform::CachedFileReader& read, std::uint64_t size, Header& header,
+                Trailer& trailer) {
+  Text bytes(kHeaderBytes, '\0');
+  if (size < kHeaderBytes || !read(0, bytes.size(), bytes.data()) ||
+      !ReadHeader(bytes.data(), bytes.size(), header) ||
+      SumsAt(header.length) + TrailerBytes(header.length) != size) {
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(TrailerBytes(header.length)));
+  return read(SumsAt(header.length), bytes.size(), bytes.data()) &&
+         ReadTrailer(bytes, header, trailer);
+}
+
+// The file mapped up to the chunk where the lines of its lists start, when it is still the file
+// held open: one renamed over the name meanwhile has another header.
+std::shared_ptr<const char> MappedUpToLists(const Text& folder, const Text& name,
+                                            const Header& header, const Trailer& trailer,
+                                            std::uint64_t& mapped) {
+  const std::uint64_t chunk = kept_sum::kChunkBytes;
+  mapped = std::min(header.length, (trailer.linesAt + chunk - 1) / chunk * chunk);
+  std::uint64_t size = 0;
+  std::shared_ptr<const char> mapping =
+      platform::MapCachedFile(folder, name, size, kHeaderBytes + mapped);
+  Header again;
+  const bool same = mapping && SumsAt(header.length) <= size &&
+                    ReadHeader(mapping.get(), kHeaderBytes, again) && again.sum == header.sum &&
+                    again.length == header.length;
+  return same ? mapping : nullptr;
+}
+
 // An index file's body, mapped whole where the address space left allows it, or else only up to
 // the lines of its lists by word, the bulk of the rest, which are then read from the file as they
-// are needed; null when the file is no index of this format. A file renamed over the name between
-// the steps shows in a header or sums that no longer agree.
+// are needed; null when the file is no index of this format.
 std::shared_ptr<const KeptMapping> MappedBody(const Text& folder, const Text& name, bool mapLists,
                                               Header& header, Trailer& trailer) {
-  std::uint64_t size = 0;
-  std::shared_ptr<const char> mapping;
-  Text bytes;
-  if (mapLists) mapping = platform::MapCachedFile(folder, name, size);
+  std::uint64_t size = 0, mapped = 0;
+  std::shared_ptr<const char> mapping =
+      mapLists ? platform::MapCachedFile(folder, name, size) : nullptr;
+  KeptMapping::ReadBody read;
   if (mapping) {
-    if (!ReadHeader(mapping.get(), size, header) || SumsAt(header.length) > size) return nullptr;
-    bytes.assign(mapping.get() + SumsAt(header.length), mapping.get() + size);
+    if (!EndsInMapping(mapping.get(), size, header, trailer)) return nullptr;
+    mapped = header.length;
   } else {
-    if (!platform::ReadCachedFile(folder, name, 0, kHeaderBytes, bytes) ||
-        !ReadHeader(bytes.data(), bytes.size(), header) ||
-        !platform::ReadCachedFile(folder, name, SumsAt(header.length),
-                                  TrailerBytes(header.length), bytes)) {
-      return nullptr;
-    }
+    const platform::CachedFileReader file = platform::OpenCachedFile(folder, name, size);
+    if (!file || !EndsInFile(file, size, header, trailer)) return nullptr;
+    mapping = MappedUpToLists(folder, name, header, trailer, mapped);
+    if (!mapping) return nullptr;
+    read = [file](std::uint64_t at, std::size_t length, char* into) {
+      return file(kHeaderBytes + at, length, into);
+    };
   }
-  if (!ReadTrailer(bytes, header, trailer)) return nullptr;
-  const std::uint64_t chunk = kept_sum::kChunkBytes;
-  const std::uint64_t mapped =
-      mapping ? header.length : std::min(header.length, (trailer.linesAt + chunk - 1) / chunk * chunk);
-  if (!mapping) mapping = platform::MapCachedFile(folder, name, size, kHeaderBytes + mapped);
-  Header again;
-  if (!mapping || SumsAt(header.length) > size || !ReadHeader(mapping.get(), kHeaderBytes, again) ||
-      again.sum != header.sum || again.length != header.length) {
-    return nullptr;
-  }
-  const auto read = [folder, name](std::uint64_t at, std::size_t length, Text& piece) {
-    return platform::ReadCachedFile(folder, name, kHeaderBytes + at, length, piece) &&
-           piece.size() == length;
-  };
   const char* body = mapping.get() + kHeaderBytes;
   return std::make_shared<const KeptMapping>(std::move(mapping), body, header.length,
-                                             std::move(trailer.sums), mapped, read);
+                                             std::move(trailer.sums), mapped, std::move(read));
 }
 
 bool Describe(const Text& folder, const platform::CachedFile& file, KeptIndexFile& kept) {

@@ -103,35 +103,36 @@ bool KeptMapping::Sound(const void* begin, const void* end) const {
 bool KeptMapping::ChunkSound(std::size_t chunk) const {
   const std::uint8_t state = checked_[chunk].load(std::memory_order_acquire);
   if (state != kUnchecked) return state == kSound;
+  return Checked(chunk, body_ + std::uint64_t{chunk} * kept_sum::kChunkBytes);
+}
+
+bool KeptMapping::Checked(std::size_t chunk, const char* bytes) const {
   const std::uint64_t at = std::uint64_t{chunk} * kept_sum::kChunkBytes;
-  const std::size_t length = ChunkLength(length_, at, kept_sum::kChunkBytes);
-  const bool sound = kept_sum::OfChunk(body_ + at, length) == sums_[chunk];
+  const bool sound =
+      kept_sum::OfChunk(bytes, ChunkLength(length_, at, kept_sum::kChunkBytes)) == sums_[chunk];
   checked_[chunk].store(sound ? kSound : kBad, std::memory_order_release);
   if (!sound) damaged_.store(true, std::memory_order_relaxed);
   return sound;
 }
 
-// A piece of whole chunks at a time, so that a long list takes no second copy of itself.
+// The file read is held open, so a chunk found sound stays so: only the others are read whole to
+// be checked.
 bool KeptMapping::ReadSound(std::uint64_t begin, std::uint64_t end, char* into) const {
-  constexpr std::uint64_t kPieceChunks = 16;
   if (begin >= end) return true;
-  if (end > length_) return false;
-  Text piece;
-  for (std::uint64_t chunk = begin / kept_sum::kChunkBytes; chunk * kept_sum::kChunkBytes < end;
-       chunk += kPieceChunks) {
-    const std::uint64_t at = chunk * kept_sum::kChunkBytes;
-    const std::uint64_t last = std::min(length_, at + kPieceChunks * kept_sum::kChunkBytes);
-    if (!read_ || !read_(at, static_cast<std::size_t>(last - at), piece)) return false;
-    for (std::uint64_t from = at; from < last; from += kept_sum::kChunkBytes) {
-      const std::size_t length = ChunkLength(length_, from, kept_sum::kChunkBytes);
-      const auto index = static_cast<std::size_t>(from / kept_sum::kChunkBytes);
-      if (kept_sum::OfChunk(piece.data() + (from - at), length) != sums_[index]) {
-        damaged_.store(true, std::memory_order_relaxed);
-        return false;
-      }
+  if (end > length_ || !read_) return false;
+  Text whole;
+  for (std::uint64_t at = begin / kept_sum::kChunkBytes * kept_sum::kChunkBytes; at < end;
+       at += kept_sum::kChunkBytes) {
+    const auto chunk = static_cast<std::size_t>(at / kept_sum::kChunkBytes);
+    const std::uint64_t from = std::max(begin, at);
+    const auto count = static_cast<std::size_t>(std::min(end, at + kept_sum::kChunkBytes) - from);
+    if (checked_[chunk].load(std::memory_order_acquire) == kSound) {
+      if (!read_(from, count, into + (from - begin))) return false;
+      continue;
     }
-    const std::uint64_t first = std::max(begin, at), stop = std::min(end, last);
-    std::memcpy(into + (first - begin), piece.data() + (first - at), stop - first);
+    whole.resize(ChunkLength(length_, at, kept_sum::kChunkBytes));
+    if (!read_(at, whole.size(), whole.data()) || !Checked(chunk, whole.data())) return false;
+    std::memcpy(into + (from - begin), whole.data() + (from - at), count);
   }
   return true;
 }

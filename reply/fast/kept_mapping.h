@@ -32,8 +32,9 @@ std::uint64_t OfBytes(const char* data, std::uint64_t length);
 
 class KeptMapping {
  public:
-  // Reads length bytes of the body from at on; false when they cannot all be read.
-  using ReadBody = std::function<bool(std::uint64_t at, std::size_t length, Text& bytes)>;
+  // Reads length bytes of the body from at on into into, always from the same file; false when
+  // they cannot all be read.
+  using ReadBody = std::function<bool(std::uint64_t at, std::size_t length, char* into)>;
 
   // The body of length bytes lies in the mapping, the whole of it or its first mapped bytes, a
   // whole number of chunks; sums holds the sum of each of its chunks; read reads the body's bytes
@@ -51,7 +52,7 @@ class KeptMapping {
   // a chunk was found otherwise, Damaged() holds. Safe to call from several threads at once.
   bool Sound(const void* begin, const void* end) const;
   // Reads the body's bytes from begin to end into into, and true when they are as they were
-  // written. Their chunks are checked at every reading: the file under the name may be another.
+  // written. For the program's thread only.
   bool ReadSound(std::uint64_t begin, std::uint64_t end, char* into) const;
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // For a file whose bytes are as written but not what they should be: a file of another program,
@@ -61,6 +62,8 @@ class KeptMapping {
  private:
   enum : std::uint8_t { kUnchecked, kSound, kBad };
   bool ChunkSound(std::size_t chunk) const;
+  // Checks the chunk's bytes against its sum, and notes what it found.
+  bool Checked(std::size_t chunk, const char* bytes) const;
 
   std::shared_ptr<const char> mapping_;
   const char* body_;

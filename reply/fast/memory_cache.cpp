@@ -4,9 +4,12 @@
 // it reads the same lines as one that came from the start.
 #include "reply/fast/memory_cache.h"
 
+#include <algorithm>
+
 #include "memory/memory_file.h"
 #include "runtime/file_probe.h"
 #include "runtime/parallel_work.h"
+#include "runtime/spare_memory.h"
 
 namespace {
 
@@ -114,10 +117,13 @@ bool MemoryCache::EditedSinceStamp(const FileStamp& now) const {
   return !now.SameFile(stamp_) || now.size < stamp_.size || timesOnly;
 }
 
-// Lists read one by one may take a quarter of the byte limit; beyond it, they are let go between
-// exchanges.
+// Lists read one by one may take a quarter of the byte limit, and half of what memory and the
+// address space leave beside them; beyond that, some are let go between exchanges.
 CacheStatus MemoryCache::CatchUp(const KeepGoing& keepGoing) {
-  postings_.LetGoOfReadLists(byteLimit_ / 4);
+  if (postings_.ReadOneByOne()) {
+    const std::uint64_t halfLeft = (postings_.ReadBytes() + FreeMemoryBytes()) / 2;
+    postings_.LetGoOfReadLists(std::min(byteLimit_ / 4, halfLeft));
+  }
   FileStamp now;
   RunError error = ProbeFileStamp(kMemoryFileName, now);
   if (error != RunError::None) return Fail(error);

@@ -53,14 +53,28 @@ bool WordPostings::ReadFrom(IndexReader& in, const MemoryIndex& index) {
   if (!Ascending<false>(read.starts_.data(), read.starts_.size())) return false;
   if (!read.starts_.empty() && read.starts_.back() > read.lines_.size()) return false;
   read.checked_ = std::make_unique<std::uint8_t[]>(read.starts_.size());
-  if (read.lines_.Read()) read.read_ = std::make_unique<List<std::uint32_t>[]>(read.starts_.size());
+  if (read.lines_.Read()) read.read_ = std::make_unique<ListRead[]>(read.starts_.size());
   *this = std::move(read);
   return true;
 }
 
-const List<std::uint32_t>& WordPostings::ReadList(WordId id) const {
-  static const List<std::uint32_t> kNone;
-  return id < starts_.size() ? read_[id] : kNone;
+const std::uint32_t* WordPostings::LinesRead(WordId id) const {
+  return id < starts_.size() ? read_[id].lines.get() : nullptr;
+}
+
+// The lines are left as they come, since the reading fills them.
+bool WordPostings::Held(WordId id) const {
+  ListRead& list = read_[id];
+  list.used = exchanges_;
+  if (list.lines) return true;
+  list.lines.reset(new std::uint32_t[Length(id)]);
+  if (!lines_.ReadInto(Start(id), Start(id + 1), list.lines.get())) {
+    list.lines.reset();
+    lines_.MarkDamaged();
+    return false;
+  }
+  readBytes_ += Length(id) * sizeof(std::uint32_t);
+  return true;
 }
 
 bool WordPostings::InOrderWithinCovered(const std::uint32_t* begin,
@@ -73,24 +87,29 @@ bool WordPostings::InOrderWithinCovered(const std::uint32_t* begin,
 // Each list runs within the lines, in file order, over lines 1 to those covered.
 bool WordPostings::ListSound(WordId id) const {
   if (!lines_.Kept() || id >= starts_.size()) return true;
+  if (read_ && !Held(id)) return false;
   if (checked_[id] == 0) {
-    const std::size_t begin = Start(id), end = Start(id + 1);
-    bool sound = read_ ? lines_.ReadInto(begin, end, read_[id]) : lines_.Sound(begin, end);
-    sound = sound && InOrderWithinCovered(Begin(id), End(id));
+    const bool sound = (read_ || lines_.Sound(Start(id), Start(id + 1))) &&
+                       InOrderWithinCovered(Begin(id), End(id));
     checked_[id] = sound ? 1 : 2;
     if (!sound) lines_.MarkDamaged();
-    if (read_) readBytes_ += read_[id].capacity() * sizeof(std::uint32_t);
   }
   return checked_[id] == 1;
 }
 
 void WordPostings::LetGoOfReadLists(std::uint64_t most) {
-  if (!read_ || readBytes_ <= most) return;
+  if (!read_) return;
+  ++exchanges_;
+  List<WordId> held;
   for (WordId id = 0; id < starts_.size(); ++id) {
-    if (checked_[id] == 1) checked_[id] = 0;
-    List<std::uint32_t>().swap(read_[id]);
+    if (read_[id].lines) held.push_back(id);
   }
-  readBytes_ = 0;
+  std::sort(held.begin(), held.end(),
+            [this](WordId one, WordId other) { return read_[one].used < read_[other].used; });
+  for (std::size_t next = 0; readBytes_ > most && next < held.size(); ++next) {
+    read_[held[next]].lines.reset();
+    readBytes_ -= Length(held[next]) * sizeof(std::uint32_t);
+  }
 }
 
 bool WordPostings::AllSound() const {

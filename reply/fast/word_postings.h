@@ -25,10 +25,10 @@ class WordPostings {
   // The lines that hold the word, up to LinesCovered(); none for a word that came later. Lists of a
   // kept file must be found sound by ListSound before they are used.
   const std::uint32_t* Begin(WordId id) const {
-    return read_ ? ReadList(id).data() : lines_.data() + Start(id);
+    return read_ ? LinesRead(id) : lines_.data() + Start(id);
   }
   const std::uint32_t* End(WordId id) const {
-    return read_ ? ReadList(id).data() + ReadList(id).size() : lines_.data() + Start(id + 1);
+    return read_ ? LinesRead(id) + Length(id) : lines_.data() + Start(id + 1);
   }
   // How many lines the word's list holds, known before the list is read.
   std::size_t Length(WordId id) const { return Start(id + 1) - Start(id); }
@@ -41,9 +41,10 @@ class WordPostings {
   bool KeptDamaged() const { return lines_.Damaged(); }
   // True when the lists are read from a kept file one by one.
   bool ReadOneByOne() const { return read_ != nullptr; }
-  // The lists read are let go once they take more than most bytes, to be read again when next
-  // used. Only while no list is in use.
+  // Between exchanges, while no list is in use: the lists read, those used longest ago first, are
+  // let go until they take at most most bytes, to be read again when next used.
   void LetGoOfReadLists(std::uint64_t most);
+  std::uint64_t ReadBytes() const { return readBytes_; }
   // Where the lines of the lists start among the bytes written.
   void WriteTo(IndexWriter& out, std::uint64_t& linesAt) const;
   // The lists as written for the index, where they lie in a kept file, to be checked as they are
@@ -55,7 +56,8 @@ class WordPostings {
 
  private:
   std::size_t Start(WordId id) const { return id < starts_.size() ? starts_[id] : lines_.size(); }
-  const List<std::uint32_t>& ReadList(WordId id) const;
+  const std::uint32_t* LinesRead(WordId id) const;
+  bool Held(WordId id) const;
   bool InOrderWithinCovered(const std::uint32_t* begin, const std::uint32_t* end) const;
 
   List<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]
@@ -63,7 +65,14 @@ class WordPostings {
   Count covered_ = 0;
   // For each kept list, whether it was checked: 0 not yet, 1 found sound, 2 found not.
   std::unique_ptr<std::uint8_t[]> checked_;
-  // For each kept list read one by one, the lines read, while held.
-  std::unique_ptr<List<std::uint32_t>[]> read_;
+  // For each kept list read one by one, the lines read, while held, and the last exchange that
+  // used them. A list let go is read again when next used, but not checked again: its file is
+  // held open.
+  struct ListRead {
+    std::unique_ptr<std::uint32_t[]> lines;
+    std::uint64_t used = 0;
+  };
+  std::unique_ptr<ListRead[]> read_;
   mutable std::uint64_t readBytes_ = 0;
+  std::uint64_t exchanges_ = 0;
 };

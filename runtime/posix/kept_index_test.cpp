@@ -360,6 +360,20 @@ TEST_F(KeptIndex, ListsReadOneByOneAreTheListsKept) {
   EXPECT_TRUE(damaged->MappingLost());
 }
 
+// A kept file renamed over while its lists are read one by one: they still come from the file that
+// the start found, which is held open.
+TEST_F(KeptIndex, ListsReadOneByOneComeFromTheFileTheStartFound) {
+  bool usedKept = false;
+  ProgramRun(usedKept);
+  const auto second = ProgramRun(usedKept, false);
+  ASSERT_TRUE(usedKept);
+  Write("other", Text(fs::file_size(OnlyKeptFile()), 'x'));
+  fs::rename("other", OnlyKeptFile());
+  EXPECT_TRUE(second->Postings().AllSound());
+  EXPECT_FALSE(second->MappingLost());
+  ExpectAsFresh(*second);
+}
+
 // A kept file of many chunks, one byte of one chunk changed in turn: a start may still use it, for
 // it checks only what it reads, but the damage is found where the chunk is first read, or where a
 // list read one by one is read, and every answer is the streamed passes' answer.

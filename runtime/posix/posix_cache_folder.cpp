@@ -92,26 +92,28 @@ bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes
   return close(fd) == 0 && written;
 }
 
-bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
-                    std::uint64_t length, Text& bytes) {
+CachedFileReader OpenCachedFile(const Text& folder, const Text& name, std::uint64_t& size) {
   const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
   struct stat status {};
-  bool fine = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  if (fine) {
-    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
-    const std::uint64_t left = size > offset ? size - offset : 0;
-    bytes.resize(static_cast<std::size_t>(left < length ? left : length));
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return nullptr;
   }
-  for (std::size_t done = 0; fine && done < bytes.size();) {
-    const ssize_t count = pread(fd, bytes.data() + done, bytes.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (count < 0 && errno == EINTR) continue;
-    fine = count > 0;
-    if (fine) done += static_cast<std::size_t>(count);
-  }
-  close(fd);
-  return fine;
+  size = static_cast<std::uint64_t>(status.st_size);
+  const std::shared_ptr<const int> held(new int(fd), [](const int* open) {
+    close(*open);
+    delete open;
+  });
+  return [held](std::uint64_t offset, std::size_t length, char* into) {
+    for (std::size_t done = 0; done < length;) {
+      const ssize_t count = pread(*held, into + done, length - done, static_cast<off_t>(offset + done));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return false;
+      done += static_cast<std::size_t>(count);
+    }
+    return true;
+  };
 }
 
 // The descriptor is closed once the file is mapped: the mapping holds the file on its own.

@@ -109,27 +109,30 @@ bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes
   return CloseHandle(file) != 0 && written;
 }
 
-bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t offset,
-                    std::uint64_t length, Text& bytes) {
+// Each reading says where it starts, so that readings need no file position of their own.
+CachedFileReader OpenCachedFile(const Text& folder, const Text& name, std::uint64_t& size) {
   const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, kShareAll, OPEN_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{}, from{};
-  from.QuadPart = static_cast<LONGLONG>(offset);
-  bool fine = GetFileSizeEx(file, &size) != 0 && SetFilePointerEx(file, from, nullptr, FILE_BEGIN);
-  if (fine) {
-    const std::uint64_t whole = static_cast<std::uint64_t>(size.QuadPart);
-    const std::uint64_t left = whole > offset ? whole - offset : 0;
-    bytes.resize(static_cast<std::size_t>(left < length ? left : length));
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(file, &length)) {
+    CloseHandle(file);
+    return nullptr;
   }
-  for (std::size_t done = 0; fine && done < bytes.size();) {
-    const std::size_t left = bytes.size() - done;
-    DWORD got = 0;
-    const DWORD piece = left < (DWORD{1} << 30) ? static_cast<DWORD>(left) : DWORD{1} << 30;
-    fine = ReadFile(file, bytes.data() + done, piece, &got, nullptr) && got > 0;
-    done += got;
-  }
-  CloseHandle(file);
-  return fine;
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  const std::shared_ptr<void> held(file, [](HANDLE open) { CloseHandle(open); });
+  return [held](std::uint64_t offset, std::size_t count, char* into) {
+    for (std::size_t done = 0; done < count;) {
+      const std::size_t left = count - done;
+      const DWORD piece = left < (DWORD{1} << 30) ? static_cast<DWORD>(left) : DWORD{1} << 30;
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      DWORD got = 0;
+      if (!ReadFile(held.get(), into + done, piece, &got, &at) || got == 0) return false;
+      done += got;
+    }
+    return true;
+  };
 }
 
 // The handles are closed once the view is made: the view holds the file on its own.

@@ -79,9 +79,17 @@ TEST_F(Win32CacheFolderTest, FilesAreWrittenWholeMappedListedAndRemoved) {
     const std::shared_ptr<const char> mapped = platform::MapCachedFile(folder_, "index-1-2", size);
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(Text(mapped.get(), size), "first bytes");
-    // A mapped file keeps its bytes: it is moved aside to make room for the new one.
+    std::uint64_t held = 0;
+    const platform::CachedFileReader read = platform::OpenCachedFile(folder_, "index-1-2", held);
+    ASSERT_TRUE(read);
+    // A mapped file, or one held open, keeps its bytes: it is moved aside to make room for the new
+    // one.
     ASSERT_TRUE(Write(folder_, "index-1-2", "second"));
     EXPECT_EQ(Text(mapped.get(), size), "first bytes");
+    Text tail(5, '\0');
+    ASSERT_TRUE(read(6, 5, tail.data()));
+    EXPECT_EQ(tail, "bytes");
+    EXPECT_FALSE(read(7, 5, tail.data()));
     EXPECT_EQ(platform::CachedFiles(folder_).size(), 2u);
   }
   for (const platform::CachedFile& file : platform::CachedFiles(folder_)) {
