@@ -1,7 +1,7 @@
 // A table of the memory index that is either the index's own or part of a kept index file mapped
 // read-only: a kept table is used where it lies, so a large index takes no memory of its own, and
-// its bytes are checked as they are first used. A kept table that lies beyond the part of the file
-// mapped is read from the file a stretch at a time instead.
+// its bytes are checked as they are first used. A kept table whose file is not mapped that far is
+// read from the file as it is used instead.
 #pragma once
 
 #include <cstdint>

@@ -157,7 +157,8 @@ class IndexReader {
       if (stored > (Left() + beyond_) / sizeof(Plain)) return fine_ = false;
       count = static_cast<std::size_t>(stored);
       values = HeldList<Plain>(kept_, kept_->OffsetOf(at_), count);
-      return Skip(std::uint64_t{count} * sizeof(Plain));
+      Skip(std::uint64_t{count} * sizeof(Plain));
+      return true;
     }
     const Plain* table = nullptr;
     if (!TableAt(stored, table, count)) return false;
@@ -193,11 +194,10 @@ class IndexReader {
   std::uint64_t Left() const { return static_cast<std::uint64_t>(end_ - at_); }
   bool ToBeRead() const { return kept_ && kept_->OffsetOf(at_) >= readFrom_; }
   // Passes over a table that is read, into the part beyond the mapping where it reaches so far.
-  bool Skip(std::uint64_t length) {
+  void Skip(std::uint64_t length) {
     const std::uint64_t mapped = std::min(length, Left());
     at_ += mapped;
     beyond_ -= length - mapped;
-    return true;
   }
   std::size_t Offset() const { return static_cast<std::size_t>(at_ - begin_); }
   bool Take(std::size_t length) {

@@ -52,7 +52,7 @@ class KeptMapping {
   // a chunk was found otherwise, Damaged() holds. Safe to call from several threads at once.
   bool Sound(const void* begin, const void* end) const;
   // Reads the body's bytes from begin to end into into, and true when they are as they were
-  // written. For the program's thread only.
+  // written.
   bool ReadSound(std::uint64_t begin, std::uint64_t end, char* into) const;
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // For a file whose bytes are as written but not what they should be: a file of another program,

@@ -62,7 +62,7 @@ const std::uint32_t* WordPostings::LinesRead(WordId id) const {
   return id < starts_.size() ? read_[id].lines.get() : nullptr;
 }
 
-// The lines are left as they come, since the reading fills them.
+// Made without zeroing: the reading fills every line.
 bool WordPostings::Held(WordId id) const {
   ListRead& list = read_[id];
   list.used = exchanges_;
