@@ -33,8 +33,7 @@ bool ReplaceCachedFile(const Text& folder, const Text& name, bool durable,
 bool OverwriteCachedFile(const Text& folder, const Text& name, const Text& bytes);
 // Reads length bytes of a file held open from offset on into into; false when they cannot all be
 // read.
-using CachedFileReader =
-    std::function<bool(std::uint64_t offset, std::size_t length, char* into)>;
+using CachedFileReader = std::function<bool(std::uint64_t offset, std::size_t length, char* into)>;
 // The file held open for reading until the last copy of its reader goes, so that every reading
 // meets this very file, whatever is renamed over the name meanwhile; empty when it cannot be
 // opened. size tells its size.
@@ -55,8 +54,8 @@ inline bool ReadCachedFile(const Text& folder, const Text& name, std::uint64_t o
 // bytes from under the mapping (the program never cuts a cached file: it replaces files whole by
 // renaming); such bytes read as 32-bit words of 1, and are counted by CachedFileFaults().
 constexpr std::uint64_t kWholeFile = ~std::uint64_t{0};
-std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
-                                          std::uint64_t& size, std::uint64_t most = kWholeFile);
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size,
+                                          std::uint64_t most = kWholeFile);
 // How many times a reading of a mapped cache file met bytes cut from under it, since the start.
 std::uint64_t CachedFileFaults();
 List<CachedFile> CachedFiles(const Text& folder);

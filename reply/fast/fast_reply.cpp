@@ -66,9 +66,9 @@ void FastReply::StartIndexing() {
     return;
   }
   WithIndex([this] {
-    loading_ =
-        std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts(), MemoryCache::kMinPartBytes,
-                                      options_.smallestKept, options_.mapKeptLists);
+    loading_ = std::make_unique<MemoryCache>(options_.byteLimit, ParallelParts(),
+                                             MemoryCache::kMinPartBytes, options_.smallestKept,
+                                             options_.mapKeptLists);
     MemoryCache* cache = loading_.get();
     const FileStamp* atStart = haveStart_ ? &atStart_ : nullptr;
     haveStart_ = false;

@@ -395,13 +395,11 @@ Best SweptBest(const MemoryIndex& index, const EntryMasks& masks, Count first, C
 // choice is then made again without the kept index.
 bool ListsSound(const EntryMasks& masks, const WordPostings& postings,
                 const List<ListedTerm>& terms) {
+  List<WordId> words;
   for (const ListedTerm& listed : terms) {
-    for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term);
-         ++id) {
-      if (!postings.ListSound(*id)) return false;
-    }
+    words.insert(words.end(), masks.WordsBegin(*listed.term), masks.WordsEnd(*listed.term));
   }
-  return true;
+  return postings.ListsSound(std::move(words));
 }
 
 // The first lines up to last on the lists of the words of the shortest user's terms, at most
@@ -513,10 +511,9 @@ Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks&
   if (covered > 0) {
     const ListPlan plan = PlanLists(index, masks, *postings, covered);
     if (plan.lines * shares.listShare < lines) {
-      if (!ListsSound(masks, *postings, plan.marking) ||
-          !ListsSound(masks, *postings, plan.leftOut)) {
-        return 0;
-      }
+      List<ListedTerm> used = plan.marking;
+      used.insert(used.end(), plan.leftOut.begin(), plan.leftOut.end());
+      if (!ListsSound(masks, *postings, used)) return 0;
       const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
       best = ListedBest(index, masks, *postings, plan, covered, parts);
       swept = covered + 1;

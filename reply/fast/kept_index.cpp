@@ -329,21 +329,23 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
   return true;
 }
 
-bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index,
-          WordPostings& postings, bool mapLists) {
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings,
+          bool mapLists) {
   const Text folder = platform::CacheFolder();
   if (folder.empty()) return false;
   const Text name = FileNameFor(memory);
   Header header;
   Trailer trailer;
-  const std::shared_ptr<const KeptMapping> kept = MappedBody(folder, name, mapLists, header, trailer);
+  const std::shared_ptr<const KeptMapping> kept =
+      MappedBody(folder, name, mapLists, header, trailer);
   if (!kept) return false;
   KeptReading read;
   read.keptSum = header.sum;
   const char* start = static_cast<const char*>(kept->Body());
   // The lists are used where they lie only when the whole body is mapped.
   const bool whole = mapLists && kept->Mapped() == kept->Length();
-  IndexReader body(start, start + kept->Mapped(), kept, whole ? ~std::uint64_t{0} : trailer.linesAt);
+  IndexReader body(start, start + kept->Mapped(), kept,
+                   whole ? ~std::uint64_t{0} : trailer.linesAt);
   Text memoryName;
   std::uint8_t pending = 0;
   GetStamp(body, read.stamp);

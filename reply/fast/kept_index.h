@@ -46,8 +46,8 @@ bool Keep(const KeptReading& reading, const MemoryIndex& index, const WordPostin
 // Its large tables are used where they lie in the file, and checked against the file's sums as
 // they are used; the rest is checked now. Where the file cannot be mapped whole, or mapLists is
 // false, its lists of lines by word are read from it one by one instead.
-bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index,
-          WordPostings& postings, bool mapLists = true);
+bool Find(const FileStamp& memory, KeptReading& reading, MemoryIndex& index, WordPostings& postings,
+          bool mapLists = true);
 // The checksum of the memory file's first length bytes, taken on up to parts cores; false when
 // they cannot all be read.
 bool SumOfMemory(std::uint64_t length, std::size_t parts, std::uint64_t& sum);

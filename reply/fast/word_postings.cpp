@@ -2,8 +2,15 @@
 #include "reply/fast/word_postings.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "reply/fast/memory_index.h"
+#include "runtime/parallel_work.h"
+
+namespace {
+// Lists are read in pieces of this many lines, which the cores take in turn.
+constexpr std::size_t kLinesPerPiece = std::size_t{1} << 18;
+}  // namespace
 
 std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
   const std::uint64_t words = index.WordCount();
@@ -109,6 +116,48 @@ void WordPostings::LetGoOfReadLists(std::uint64_t most) {
   for (std::size_t next = 0; readBytes_ > most && next < held.size(); ++next) {
     read_[held[next]].lines.reset();
     readBytes_ -= Length(held[next]) * sizeof(std::uint32_t);
+  }
+}
+
+bool WordPostings::ListsSound(List<WordId> words) const {
+  if (read_) ReadSideBySide(words);
+  for (const WordId id : words) {
+    if (!ListSound(id)) return false;
+  }
+  return true;
+}
+
+// The lists not held yet, which ListSound then finds held; one that cannot be read is damaged.
+void WordPostings::ReadSideBySide(List<WordId> words) const {
+  struct Piece {
+    WordId id;
+    std::size_t from, to;
+  };
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  List<Piece> pieces;
+  for (const WordId id : words) {
+    if (id >= starts_.size() || read_[id].lines) continue;
+    read_[id].lines.reset(new std::uint32_t[Length(id)]);
+    readBytes_ += Length(id) * sizeof(std::uint32_t);
+    for (std::size_t from = 0; from < Length(id); from += kLinesPerPiece) {
+      pieces.push_back(Piece{id, from, std::min(Length(id), from + kLinesPerPiece)});
+    }
+  }
+  std::atomic<std::size_t> next{0};
+  List<std::uint8_t> failed(pieces.size(), 0);
+  InParallel(std::min(ParallelParts(), pieces.size()), [&](std::size_t) {
+    for (std::size_t at = next++; at < pieces.size(); at = next++) {
+      const Piece& piece = pieces[at];
+      const std::size_t start = Start(piece.id);
+      failed[at] = !lines_.ReadInto(start + piece.from, start + piece.to,
+                                    read_[piece.id].lines.get() + piece.from);
+    }
+  });
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    if (!failed[at]) continue;
+    checked_[pieces[at].id] = 2;
+    lines_.MarkDamaged();
   }
 }
 

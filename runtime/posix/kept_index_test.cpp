@@ -74,8 +74,8 @@ std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept, bool mapKeptLists = true
   FileStamp atStart;
   EXPECT_EQ(ProbeFileStamp(kMemoryFileName, atStart), RunError::None);
   Append("---\r\n");
-  auto cache = std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0,
-                                             mapKeptLists);
+  auto cache =
+      std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0, mapKeptLists);
   EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
   usedKept = MappedFileAt(cache->Index().WordsBegin(1)).filename().string().rfind("index-", 0) == 0;
   if (cache->PostingsDue()) cache->RefreshPostings();

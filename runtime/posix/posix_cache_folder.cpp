@@ -107,7 +107,8 @@ CachedFileReader OpenCachedFile(const Text& folder, const Text& name, std::uint6
   });
   return [held](std::uint64_t offset, std::size_t length, char* into) {
     for (std::size_t done = 0; done < length;) {
-      const ssize_t count = pread(*held, into + done, length - done, static_cast<off_t>(offset + done));
+      const ssize_t count =
+          pread(*held, into + done, length - done, static_cast<off_t>(offset + done));
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) return false;
       done += static_cast<std::size_t>(count);
@@ -117,8 +118,8 @@ CachedFileReader OpenCachedFile(const Text& folder, const Text& name, std::uint6
 }
 
 // The descriptor is closed once the file is mapped: the mapping holds the file on its own.
-std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
-                                          std::uint64_t& size, std::uint64_t most) {
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size,
+                                          std::uint64_t most) {
   const int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat status {};

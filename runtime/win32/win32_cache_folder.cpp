@@ -136,8 +136,8 @@ CachedFileReader OpenCachedFile(const Text& folder, const Text& name, std::uint6
 }
 
 // The handles are closed once the view is made: the view holds the file on its own.
-std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name,
-                                          std::uint64_t& size, std::uint64_t most) {
+std::shared_ptr<const char> MapCachedFile(const Text& folder, const Text& name, std::uint64_t& size,
+                                          std::uint64_t most) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE;
   const HANDLE file = OpenFile(Wide(folder, name), GENERIC_READ, share, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return nullptr;

@@ -70,7 +70,8 @@ TEST_F(Win32CacheFolderTest, FilesAreWrittenWholeMappedListedAndRemoved) {
   std::uint64_t size = 0;
   {
     // A file mapped in part tells its whole size.
-    const std::shared_ptr<const char> first = platform::MapCachedFile(folder_, "index-1-2", size, 5);
+    const std::shared_ptr<const char> first =
+        platform::MapCachedFile(folder_, "index-1-2", size, 5);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(size, 11u);
     EXPECT_EQ(Text(first.get(), 5), "first");
