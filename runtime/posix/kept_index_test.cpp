@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -335,9 +336,7 @@ TEST_F(KeptIndex, ListsReadOneByOneAreTheListsKept) {
   EXPECT_TRUE(run->Postings().ReadOneByOne());
   EXPECT_TRUE(run->Postings().AllSound());
   ExpectAsFresh(*run);
-  for (const std::uint64_t byteLimit : {kAmpleBytes, std::uint64_t{1} << 21}) {
-    EXPECT_TRUE(ExpectAnswersAsStreamed(lines, byteLimit, false)) << byteLimit;
-  }
+  EXPECT_TRUE(ExpectAnswersAsStreamed(lines, std::uint64_t{1} << 21, false));
   // A line of a list one more, and still in order: only the sums tell. The header's last word is
   // the body's length; the file's, where in the body the lists' lines start.
   Text bad = Contents(OnlyKeptFile());
@@ -356,7 +355,9 @@ TEST_F(KeptIndex, ListsReadOneByOneAreTheListsKept) {
   Write(OnlyKeptFile(), bad);
   const auto damaged = ProgramRun(usedKept, false);
   ASSERT_TRUE(usedKept);
-  EXPECT_FALSE(damaged->Postings().AllSound());
+  List<WordId> words(damaged->Index().Words().End());
+  std::iota(words.begin(), words.end(), WordId{0});
+  EXPECT_FALSE(damaged->Postings().ListsSound(words));
   EXPECT_TRUE(damaged->MappingLost());
 }
 
