@@ -260,7 +260,8 @@ TEST_F(KeptIndex, AnotherMemorysIndexOfTheSameSizeIsNotUsed) {
 }
 
 // Every byte of a small kept file flipped in turn: the header's mark, version, checksum and
-// lengths, and the tables behind them.
+// lengths, the tables behind them and the sums that follow. A start that reads the lists one by
+// one reads the header and the sums from the file rather than the mapping.
 TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
   Write(kMemoryFileName, RandomLines(engine_, 12));
   bool usedKept = false;
@@ -268,19 +269,25 @@ TEST_F(KeptIndex, ADamagedKeptFileMeansAFreshReading) {
   const fs::path kept = OnlyKeptFile();
   const Text good = Contents(kept);
   for (std::size_t at = 0; at < good.size() && !HasFailure(); ++at) {
-    Text bad = good;
-    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
-    Write(kept, bad);
-    const auto second = ProgramRun(usedKept);
-    EXPECT_FALSE(usedKept) << "byte " << at;
-    ExpectAsFresh(*second);
-    fs::resize_file(kMemoryFileName, fs::file_size(kMemoryFileName) - 5);  // the run's "---"
+    const bool ends = at < 32 || at + 64 >= good.size();
+    for (const bool mapLists : {true, false}) {
+      if (!mapLists && !ends) continue;
+      Text bad = good;
+      bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+      Write(kept, bad);
+      const auto second = ProgramRun(usedKept, mapLists);
+      EXPECT_FALSE(usedKept) << "byte " << at << (mapLists ? "" : ", lists read");
+      ExpectAsFresh(*second);
+      fs::resize_file(kMemoryFileName, fs::file_size(kMemoryFileName) - 5);  // the run's "---"
+    }
   }
   for (const std::size_t length : {std::size_t{0}, std::size_t{20}, good.size() - 1}) {
-    Write(kept, good.substr(0, length));
-    const auto second = ProgramRun(usedKept);
-    EXPECT_FALSE(usedKept) << "cut to " << length;
-    ExpectAsFresh(*second);
+    for (const bool mapLists : {true, false}) {
+      Write(kept, good.substr(0, length));
+      const auto second = ProgramRun(usedKept, mapLists);
+      EXPECT_FALSE(usedKept) << "cut to " << length << (mapLists ? "" : ", lists read");
+      ExpectAsFresh(*second);
+    }
   }
 }
 
