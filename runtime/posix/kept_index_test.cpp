@@ -93,6 +93,7 @@ void ExpectAsFresh(const MemoryCache& cache) {
   WordPostings made;
   made.Build(cache.Index());
   const WordPostings& kept = cache.Postings();
+  ASSERT_TRUE(kept.AllSound());  // which reads the lists that are read one by one
   for (WordId id = 0; id < cache.Index().Words().End(); ++id) {
     List<std::uint32_t> covered;
     for (const std::uint32_t* line = made.Begin(id); line != made.End(id); ++line) {
@@ -162,27 +163,30 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
        },
        false},
   };
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.what);
-    Write(kMemoryFileName, RandomLines(engine_, 40));
-    bool usedKept = true;
-    ProgramRun(usedKept);
-    EXPECT_FALSE(usedKept);
-    change.make(engine_);
-    const auto second = ProgramRun(usedKept);
-    EXPECT_EQ(usedKept, change.keptHolds);
-    EXPECT_FALSE(second->PostingsDue());  // made again for the lines caught up, where due
-    if (usedKept) {
-      EXPECT_GT(second->Postings().LinesCovered(), 0);
-      // The words of the lines are used where they lie in the kept file, and so are the lists of
-      // lines unless they were made again for many lines caught up.
-      EXPECT_EQ(MappedFileAt(second->Index().WordsBegin(1)).filename(), OnlyKeptFile().filename());
-      if (second->Postings().LinesCovered() < second->Index().LineCount()) {
-        const std::uint32_t* lines = second->Postings().Begin(Vocabulary::kFirstLongWord);
-        EXPECT_EQ(MappedFileAt(lines), OnlyKeptFile());
+  for (const bool mapLists : {true, false}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(change.what) + (mapLists ? "" : ", lists read one by one"));
+      Write(kMemoryFileName, RandomLines(engine_, 40));
+      bool usedKept = true;
+      ProgramRun(usedKept);
+      EXPECT_FALSE(usedKept);
+      change.make(engine_);
+      const auto second = ProgramRun(usedKept, mapLists);
+      EXPECT_EQ(usedKept, change.keptHolds);
+      EXPECT_FALSE(second->PostingsDue());  // made again for the lines caught up, where due
+      if (usedKept) {
+        EXPECT_GT(second->Postings().LinesCovered(), 0);
+        // The words of the lines are used where they lie in the kept file, and so are the lists
+        // of lines when mapped, unless they were made again for many lines caught up.
+        EXPECT_EQ(MappedFileAt(second->Index().WordsBegin(1)).filename(),
+                  OnlyKeptFile().filename());
+        if (mapLists && second->Postings().LinesCovered() < second->Index().LineCount()) {
+          const std::uint32_t* lines = second->Postings().Begin(Vocabulary::kFirstLongWord);
+          EXPECT_EQ(MappedFileAt(lines), OnlyKeptFile());
+        }
       }
+      ExpectAsFresh(*second);
     }
-    ExpectAsFresh(*second);
   }
 }
 
