@@ -95,18 +95,19 @@ bool NoteBody(const char* bytes, std::uint64_t size, IndexReader& body) {
 // An index file's sums of its body's chunks follow the body from the next alignment on.
 std::uint64_t SumsAt(std::uint64_t length) { return kHeaderBytes + length + Padding(length); }
 
-// The count of the sums, the sums and where the lines start.
-std::uint64_t TrailerBytes(std::uint64_t length) {
-  return 8 + (length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes * 8 + 8;
+std::uint64_t Chunks(std::uint64_t length) {
+  return (length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes;
 }
+
+// The count of the sums, the sums and where the lines start.
+std::uint64_t TrailerBytes(std::uint64_t length) { return 8 + Chunks(length) * 8 + 8; }
 
 // The trailer of an index file from its bytes, when their checksum agrees.
 bool ReadTrailer(const Text& bytes, const Header& header, Trailer& trailer) {
   if (kept_sum::OfBytes(bytes.data(), bytes.size()) != header.sum) return false;
   IndexReader in(bytes.data(), bytes.data() + bytes.size());
-  const std::uint64_t chunks = (header.length + kept_sum::kChunkBytes - 1) / kept_sum::kChunkBytes;
   return in.GetList(trailer.sums) && in.Get(trailer.linesAt) && in.AtEnd() &&
-         trailer.sums.size() == chunks && trailer.linesAt <= header.length;
+         trailer.sums.size() == Chunks(header.length) && trailer.linesAt <= header.length;
 }
 
 // The header and trailer of a file that is mapped whole.
