@@ -135,8 +135,7 @@ bool EndsInFile(const platform::CachedFileReader& read, std::uint64_t size, Head
 std::shared_ptr<const char> MappedUpToLists(const Text& folder, const Text& name,
                                             const Header& header, const Trailer& trailer,
                                             std::uint64_t& mapped) {
-  const std::uint64_t chunk = kept_sum::kChunkBytes;
-  mapped = std::min(header.length, (trailer.linesAt + chunk - 1) / chunk * chunk);
+  mapped = std::min(header.length, Chunks(trailer.linesAt) * kept_sum::kChunkBytes);
   std::uint64_t size = 0;
   std::shared_ptr<const char> mapping =
       platform::MapCachedFile(folder, name, size, kHeaderBytes + mapped);
