@@ -69,19 +69,10 @@ const std::uint32_t* WordPostings::LinesRead(WordId id) const {
   return id < starts_.size() ? read_[id].lines.get() : nullptr;
 }
 
-// Made without zeroing: the reading fills every line.
 bool WordPostings::Held(WordId id) const {
-  ListRead& list = read_[id];
-  list.used = exchanges_;
-  if (list.lines) return true;
-  list.lines.reset(new std::uint32_t[Length(id)]);
-  if (!lines_.ReadInto(Start(id), Start(id + 1), list.lines.get())) {
-    list.lines.reset();
-    lines_.MarkDamaged();
-    return false;
-  }
-  readBytes_ += Length(id) * sizeof(std::uint32_t);
-  return true;
+  read_[id].used = exchanges_;
+  if (!read_[id].lines) ReadSideBySide({id});
+  return checked_[id] != 2;
 }
 
 bool WordPostings::InOrderWithinCovered(const std::uint32_t* begin,
@@ -128,6 +119,7 @@ bool WordPostings::ListsSound(List<WordId> words) const {
 }
 
 // The lists not held yet, which ListSound then finds held; one that cannot be read is damaged.
+// Each is made without zeroing: the reading fills every line.
 void WordPostings::ReadSideBySide(List<WordId> words) const {
   struct Piece {
     WordId id;
