@@ -42,6 +42,21 @@ def run_tool(folder, *args, limits=(), timeout=120):
     return process.returncode, output.decode(errors="replace"), errors.decode(errors="replace")
 
 
+def reading_from(pid, path):
+    """Whether the process has the file open and has read some of it, from its descriptors'
+    positions; a descriptor that closes meanwhile counts as not reading."""
+    for fd in pathlib.Path("/proc/%d/fd" % pid).glob("*"):
+        try:
+            if os.path.realpath(fd) != path:
+                continue
+            info = (fd.parent.parent / "fdinfo" / fd.name).read_text()
+        except OSError:
+            continue
+        if int(info.split("pos:", 1)[1].split()[0]) > 0:
+            return True
+    return False
+
+
 def lines_file(count, text="a line of dialogue to import, number %d"):
     """The UTF-8 bytes of count numbered LF lines, and the memory lines they become."""
     lines = [(text % i) for i in range(count)]
@@ -166,10 +181,10 @@ class ImportFaultTest(ToolFaultTest):
         self.folder.write("first.txt", first)
         self.folder.write("second.txt", second)
         process = start_tool(self.folder, "import", "first.txt", "second.txt")
-        fd_folder = pathlib.Path("/proc/%d/fd" % process.pid)
         target = str(self.folder.path / "second.txt")
-        # Once the second file is open, the first one has been read.
-        while process.poll() is None and target not in map(os.path.realpath, fd_folder.glob("*")):
+        # Once the second file is being read, the first one has been: the files are read in turn.
+        # Being open is not enough, for the tool looks at every file before it reads the first.
+        while process.poll() is None and not reading_from(process.pid, target):
             time.sleep(0.0005)
         with open(self.folder.path / "first.txt", "ab") as appended:
             appended.write(b"unchecked \xff byte\nlate line\n")
