@@ -111,6 +111,8 @@ void WordPostings::LetGoOfReadLists(std::uint64_t most) {
 }
 
 bool WordPostings::ListsSound(List<WordId> words) const {
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
   if (read_) ReadSideBySide(words);
   for (const WordId id : words) {
     if (!ListSound(id)) return false;
@@ -118,15 +120,13 @@ bool WordPostings::ListsSound(List<WordId> words) const {
   return true;
 }
 
-// The lists not held yet, which ListSound then finds held; one that cannot be read is damaged.
-// Each is made without zeroing: the reading fills every line.
-void WordPostings::ReadSideBySide(List<WordId> words) const {
+// The lists not held yet of the words, each named once, which ListSound then finds held; one that
+// cannot be read is damaged. Each is made without zeroing: the reading fills every line.
+void WordPostings::ReadSideBySide(const List<WordId>& words) const {
   struct Piece {
     WordId id;
     std::size_t from, to;
   };
-  std::sort(words.begin(), words.end());
-  words.erase(std::unique(words.begin(), words.end()), words.end());
   List<Piece> pieces;
   for (const WordId id : words) {
     if (id >= starts_.size() || read_[id].lines) continue;

@@ -61,7 +61,7 @@ class WordPostings {
   std::size_t Start(WordId id) const { return id < starts_.size() ? starts_[id] : lines_.size(); }
   const std::uint32_t* LinesRead(WordId id) const;
   bool Held(WordId id) const;
-  void ReadSideBySide(List<WordId> words) const;
+  void ReadSideBySide(const List<WordId>& words) const;
   bool InOrderWithinCovered(const std::uint32_t* begin, const std::uint32_t* end) const;
 
   List<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]
