@@ -128,8 +128,8 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
                                                  &query.priorReplyNorm};
   if (!masks_.Build(cache_->Index().Words(), texts, options_.byteLimit / 2)) return false;
   const ScoringShares shares{ParallelParts(), options_.linesPerPart, options_.listShare};
-  choice.lineNo =
-      BestCandidate(cache_->Index(), cache_->LineCount(), masks_, shares, &cache_->Postings());
+  choice.lineNo = BestCandidate(cache_->Index(), cache_->LineCount(), masks_, shares,
+                                {&cache_->Postings(), &cache_->RecentPostings()});
   if (cache_->MappingLost()) return false;
   if (choice.lineNo == 0) return true;
   const RunError error = cache_->FetchLine(choice.lineNo, choice.line);
@@ -141,7 +141,8 @@ bool FastReply::FromCache(const ReplyQuery& query, ReplyChoice& choice) {
 // types the next line, so that no answer waits for them; lists or a kept index that cannot have
 // their memory, or their job, are done without.
 void FastReply::StartPostings() {
-  const bool postings = cache_->PostingsDue(), keep = options_.keepIndex && cache_->KeepDue();
+  const bool postings = cache_->PostingsDue(options_.recentLines),
+             keep = options_.keepIndex && cache_->KeepDue();
   if (!postings && !keep) return;
   MemoryCache* cache = cache_.get();
   try {

@@ -32,6 +32,8 @@ struct FastReplyOptions {
   // False reads a kept index's lists of lines by word one by one, as when the address space left
   // cannot hold the whole kept file.
   bool mapKeptLists = true;
+  // Lines appended after the lists of lines by word are swept up to this many (see MemoryCache).
+  Count recentLines = MemoryCache::kRecentLines;
 };
 
 class FastReply : public ReplyEngine {

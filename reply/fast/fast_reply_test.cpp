@@ -172,10 +172,11 @@ TEST(FastReply, ChoosesWhatTheReferenceChoosesInRandomDialogues) {
     TestRuntime runtime;
     MemoryFile(runtime) = random.Memory(40);
     // Every other dialogue scores every exchange from the lists of lines by word, with the lines
-    // added since they were made swept.
-    const Count listShare = seed % 2 == 0 ? 0 : FastReplyOptions().listShare;
-    Dialogue dialogue(MemoryFile(runtime),
-                      FastReplyOptions{kAmpleBytes, false, 1 << 17, listShare});
+    // added since they were made swept, or, in every third, given lists of their own.
+    FastReplyOptions options{kAmpleBytes, false, 1 << 17};
+    if (seed % 2 == 0) options.listShare = 0;
+    if (seed % 3 == 0) options.recentLines = 0;
+    Dialogue dialogue(MemoryFile(runtime), options);
     for (int exchange = 0; exchange < 8 && !testing::Test::HasFatalFailure(); ++exchange) {
       Text userLine = random.Line(random.OneIn(6) ? 70 : 5);
       if (random.OneIn(5)) userLine += " " + userLine;  // repeated words count once each time
@@ -225,6 +226,30 @@ TEST(FastReply, ScoringFromTheListsKeepsAnEarlierLineOfTheScoreMet) {
   dialogue.AnswersCameFrom(false);
 }
 
+// Lines appended after the lists of lines by word were made get lists of their own. The first of
+// them still takes the points that the last line the first lists cover gives it: here the answer.
+TEST(FastReply, RecentListsCountTheLinesBeforeThem) {
+  TestRuntime runtime;
+  Text& memory = MemoryFile(runtime);
+  memory = "a b\r\ncat\r\nanswer zero\r\n";
+  for (int line = 0; line < 100; ++line) memory += "filler words\r\n";
+  memory += "dog\r\n";
+  FastReplyOptions options{kAmpleBytes, false, 1 << 17, 0};  // lists however long
+  options.recentLines = 0;
+  FastReply fast(options);
+  ReferenceReply reference;
+  fast.StartIndexing();
+  const ReplyQuery query{"CAT", "DOG", ""};
+  EXPECT_EQ(fast.ChooseReply(query).lineNo, reference.ChooseReply(query).lineNo);
+  memory += "cat\r\nanswer one\r\nbye\r\n";
+  // The first choice after the appending sweeps the lines appended, then makes their lists.
+  for (int exchange = 0; exchange < 2; ++exchange) {
+    const ReplyChoice chosen = fast.ChooseReply(query);
+    EXPECT_EQ(chosen.lineNo, reference.ChooseReply(query).lineNo);
+    EXPECT_EQ(chosen.line, "answer one");
+  }
+}
+
 // A memory of dialogue runs over a vocabulary of a thousand words, in sizes that follow Zipf's law.
 Text LargeMemory(Randomness& random, std::size_t lines, List<Text>& vocabulary) {
   for (std::size_t w = 0; w < 1000; ++w) {
@@ -252,15 +277,23 @@ Text LargeMemory(Randomness& random, std::size_t lines, List<Text>& vocabulary) 
 }
 
 TEST(FastReply, ChoosesWhatTheReferenceChoosesInALargeMemory) {
-  // Scored from the lists of lines by word, and by the sweep; small parts, so that the sweep is
-  // shared among the cores and equal scores meet across parts.
-  for (const Count listShare : {Count{0}, Count{1} << 40}) {
-    SCOPED_TRACE("list share " + std::to_string(listShare));
+  // Scored from the lists of lines by word, the lines added since with lists of their own or
+  // swept, and by the sweep alone; small parts, so that the sweep is shared among the cores and
+  // equal scores meet across parts.
+  struct Scoring {
+    Count listShare, recentLines;
+  };
+  for (const Scoring scoring : {Scoring{0, 0}, Scoring{0, MemoryCache::kRecentLines},
+                                Scoring{Count{1} << 40, MemoryCache::kRecentLines}}) {
+    SCOPED_TRACE("list share " + std::to_string(scoring.listShare) + ", recent lines " +
+                 std::to_string(scoring.recentLines));
     Randomness random(2024);
     TestRuntime runtime;
     List<Text> vocabulary;
     MemoryFile(runtime) = LargeMemory(random, 20000, vocabulary);
-    Dialogue dialogue(MemoryFile(runtime), FastReplyOptions{kAmpleBytes, false, 1500, listShare});
+    FastReplyOptions options{kAmpleBytes, false, 1500, scoring.listShare};
+    options.recentLines = scoring.recentLines;
+    Dialogue dialogue(MemoryFile(runtime), options);
     for (int exchange = 0; exchange < 16 && !testing::Test::HasFatalFailure(); ++exchange) {
       Text userLine;
       for (std::size_t w = 0, count = 1 + random.Below(exchange % 4 == 3 ? 50 : 6); w < count;

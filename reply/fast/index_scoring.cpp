@@ -57,13 +57,14 @@ bool FewerLinesPerPoint(const ListedTerm& a, const ListedTerm& b) {
 
 // The terms whose lists mark the lines to score, and the lines these hold together; the others,
 // which only raise the points of lines marked, and what these can add together; a score that the
-// answer reaches; and the last line the lists are read to.
+// answer reaches; and the lines k the lists are read for, first to last.
 struct ListPlan {
   List<ListedTerm> marking;
   Count lines = 0;
   List<ListedTerm> leftOut;
   int leftOutPoints = 0;
   int floor = 0;
+  Count first = 1;
   Count last = 0;
 };
 
@@ -145,12 +146,12 @@ class LeftOutTerm {
   LeftOutTerm(const ListedTerm& listed, List<Cursor> cursors)
       : listed_(listed), cursors_(std::move(cursors)) {}
 
-  // Looks the term up for the candidates of the lines from block to end, and keeps those whose
-  // bound still reaches need.
-  void Narrow(List<Candidate>& candidates, Count block, Count end, Count last, int need) {
+  // Looks the term up for the candidates of the lines from block to end, of the span of lines its
+  // lists hold lines of, and keeps those whose bound still reaches need.
+  void Narrow(List<Candidate>& candidates, Count block, Count end, Count span, int need) {
     const auto count = static_cast<Count>(candidates.size());
     const auto words = static_cast<Count>(cursors_.size());
-    const Count merging = listed_.lines * (end - block + 1) / last + count * words;
+    const Count merging = listed_.lines * (end - block + 1) / span + count * words;
     const Count searching = count * words * kStepsPerSearch;
     if (std::min(merging, searching) >= count * kRaisesPerScoring) return;
     found_.assign(candidates.size(), 0);
@@ -262,7 +263,7 @@ class Sweep {
                             candidates);
       for (LeftOutTerm& term : leftOut) {
         if (candidates.empty()) break;
-        term.Narrow(candidates, block, end, plan.last, need);
+        term.Narrow(candidates, block, end, plan.last - plan.first + 1, need);
       }
       ScoreEach(candidates, plan.floor, best);
       if (BreakRequested()) return Best{};
@@ -402,10 +403,10 @@ bool ListsSound(const EntryMasks& masks, const WordPostings& postings,
   return postings.ListsSound(std::move(words));
 }
 
-// The first lines up to last on the lists of the words of the shortest user's terms, at most
-// kSeedLines of each of kSeedTerms terms.
+// The first lines from first to last on the lists of the words of the shortest user's terms, at
+// most kSeedLines of each of kSeedTerms terms.
 List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
-                          List<ListedTerm> users, Count last) {
+                          List<ListedTerm> users, Count first, Count last) {
   std::sort(users.begin(), users.end(), FewerLines);
   if (users.size() > kSeedTerms) users.resize(kSeedTerms);
   if (!ListsSound(masks, postings, users)) return {};
@@ -414,7 +415,7 @@ List<Candidate> SeedLines(const EntryMasks& masks, const WordPostings& postings,
     const std::size_t most = lines.size() + kSeedLines;
     for (const WordId* id = masks.WordsBegin(*listed.term); id != masks.WordsEnd(*listed.term);
          ++id) {
-      const std::uint32_t* line = postings.Begin(*id);
+      const std::uint32_t* line = std::lower_bound(postings.Begin(*id), postings.End(*id), first);
       for (; line != postings.End(*id) && *line <= last && lines.size() < most; ++line) {
         lines.push_back(Candidate{static_cast<Count>(*line), std::numeric_limits<int>::max()});
       }
@@ -472,52 +473,69 @@ ListPlan PlanBelowFloor(List<ListedTerm> terms, int floor) {
 }
 
 ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
-                   Count last) {
+                   Count first, Count last) {
   ListPlan users;
+  users.first = first;
   users.last = last;
   List<ListedTerm> terms = ListedTerms(masks, postings, users);
   if (users.marking.empty()) return users;
   Best seed;
-  const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, last);
+  const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, first, last);
   WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(seedLines, 0, seed); });
   ListPlan plan = PlanBelowFloor(std::move(terms), seed.score);
   ListPlan& chosen = plan.lines < users.lines ? plan : users;
   // The terms whose lists cost least for their points are looked up first.
   std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), FewerLinesPerPoint);
   chosen.floor = seed.score;
+  chosen.first = first;
   chosen.last = last;
   return std::move(chosen);
 }
 
 Best ListedBest(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
-                const ListPlan& plan, Count last, std::size_t parts) {
-  return InParts(1, last, parts, [&](Count from, Count to) {
+                const ListPlan& plan, std::size_t parts) {
+  return InParts(plan.first, plan.last, parts, [&](Count from, Count to) {
     return WithSweep(index, masks,
                      [&](auto&& sweep) { return sweep.OnLists(postings, plan, from, to); });
   });
 }
 
+enum class Listed { Scored, TooLong, Damaged };
+
+// The best of the candidates k + 1 for the lines k from first to last, scored from the lists
+// where these hold few enough lines; a kept list found damaged scores nothing.
+Listed ListedIn(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
+                Count first, Count last, const ScoringShares& shares, Best& best) {
+  const ListPlan plan = PlanLists(index, masks, postings, first, last);
+  if (plan.lines * shares.listShare >= last - first + 1) return Listed::TooLong;
+  List<ListedTerm> used = plan.marking;
+  used.insert(used.end(), plan.leftOut.begin(), plan.leftOut.end());
+  if (!ListsSound(masks, postings, used)) return Listed::Damaged;
+  const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
+  best = ListedBest(index, masks, postings, plan, parts);
+  return Listed::Scored;
+}
+
 }  // namespace
 
-// The lines the postings cover are scored from the lists, those after them by the sweep; of equal
-// scores the lists' one is the earlier candidate.
+// Each of the lists scores the lines it covers that follow those scored before, as long as they
+// hold few enough lines; the lines after those are swept. Of equal scores, the earlier candidate
+// wins.
 Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks,
-                    const ScoringShares& shares, const WordPostings* postings) {
+                    const ScoringShares& shares, const List<const WordPostings*>& lists) {
   if (!masks.ListCanMatch(kUser) || lineCount < 3) return 0;
   const Count lines = lineCount - 2;  // candidates 2 to N - 1 follow lines 1 to N - 2
-  const Count covered = postings != nullptr ? std::min(postings->LinesCovered(), lines) : 0;
   Best best;
   Count swept = 1;
-  if (covered > 0) {
-    const ListPlan plan = PlanLists(index, masks, *postings, covered);
-    if (plan.lines * shares.listShare < lines) {
-      List<ListedTerm> used = plan.marking;
-      used.insert(used.end(), plan.leftOut.begin(), plan.leftOut.end());
-      if (!ListsSound(masks, *postings, used)) return 0;
-      const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
-      best = ListedBest(index, masks, *postings, plan, covered, parts);
-      swept = covered + 1;
-    }
+  for (const WordPostings* postings : lists) {
+    const Count last = std::min(postings->LinesCovered(), lines);
+    if (postings->FirstCovered() != swept || last < swept) continue;
+    Best listed;
+    const Listed outcome = ListedIn(index, masks, *postings, swept, last, shares, listed);
+    if (outcome == Listed::Damaged) return 0;
+    if (outcome == Listed::TooLong) break;
+    if (listed.score > best.score) best = listed;
+    swept = last + 1;
   }
   if (swept <= lines) {
     const std::size_t parts = PartsFor(lines - swept + 1, shares.linesPerPart, shares.cores);

@@ -19,7 +19,8 @@ struct ScoringShares {
 };
 
 // The first candidate from 1 to lineCount - 1 with the highest positive score, or 0. The index must
-// hold at least lineCount - 1 lines. The lines the postings cover are scored from the lists of
-// lines by word where these are short enough, else swept, and the lines after those are swept.
+// hold at least lineCount - 1 lines. The lines that lists of lines by word cover, each from the
+// line after those the lists before cover, are scored from them where these are short enough,
+// else swept, and the lines after those are swept.
 Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks,
-                    const ScoringShares& shares, const WordPostings* postings = nullptr);
+                    const ScoringShares& shares, const List<const WordPostings*>& lists = {});

@@ -103,6 +103,7 @@ void MemoryCache::NoteWrites(const FileStamp* written, const std::uint64_t* kept
 void MemoryCache::Forget() {
   index_ = MemoryIndex();
   postings_ = WordPostings();
+  recent_ = WordPostings();
   resume_ = 0;
   pending_ = false;
   tail_.clear();
@@ -224,17 +225,27 @@ CacheStatus MemoryCache::Take(const Reading& reading) {
   return error == RunError::None ? CacheStatus::Ready : Fail(error);
 }
 
-// Lines after those the postings cover are swept; once they are more than an eighth of the covered
-// lines, the postings are made again.
-bool MemoryCache::PostingsDue() const {
+// Lines after those the lists cover are swept. Making the first lists again costs in proportion to
+// the whole memory, and writing them to a kept file too, so it waits for an eighth more lines;
+// the recent lists cost in proportion to the lines after the first ones.
+bool MemoryCache::PostingsDue(Count recentLines) const {
+  const Count listed = std::max(postings_.LinesCovered(), recent_.LinesCovered());
+  return FirstPostingsDue() || index_.LineCount() - listed > recentLines;
+}
+
+bool MemoryCache::FirstPostingsDue() const {
   return index_.LineCount() - postings_.LinesCovered() > postings_.LinesCovered() / 8;
 }
 
 // The old lists are let go first: both at once might not fit.
 void MemoryCache::RefreshPostings() {
-  if (index_.BytesUsed() + WordPostings::BytesToBuild(index_) > byteLimit_) return;
-  postings_ = WordPostings();
-  postings_.Build(index_);
+  const bool first = FirstPostingsDue();
+  const Count from = first ? 1 : postings_.LinesCovered() + 1;
+  if (index_.BytesUsed() + WordPostings::BytesToBuild(index_, from) > byteLimit_) return;
+  recent_ = WordPostings();
+  WordPostings& made = first ? postings_ : recent_;
+  made = WordPostings();
+  made.Build(index_, from);
 }
 
 bool MemoryCache::MappingLost() const {

@@ -24,6 +24,10 @@ class MemoryCache {
   using KeepGoing = std::function<bool()>;
 
   static constexpr std::uint64_t kMinPartBytes = 1 << 22;
+  // Lines appended after the lists of lines by word were made are swept, up to this many; beyond
+  // that, they get lists of their own. A sweep over them costs about as much as the lists take to
+  // make.
+  static constexpr Count kRecentLines = 1024;
 
   // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
   // The index of a file of at least smallestKept bytes is kept between runs; a kept index's lists
@@ -50,12 +54,16 @@ class MemoryCache {
   // The number of lines N that a reading pass would find now.
   Count LineCount() const { return index_.LineCount() + (pending_ ? 1 : 0); }
   const MemoryIndex& Index() const { return index_; }
-  // True once many lines came after those the lists of lines by word cover.
-  bool PostingsDue() const;
-  // The lists made again, when they fit beside the index within the byte limit; otherwise they
-  // stay as they are. Nothing else may use the cache meanwhile.
+  // True once many lines came after those the lists of lines by word cover: more than an eighth
+  // of the lines the first lists cover, or more than recentLines after those the recent lists do.
+  bool PostingsDue(Count recentLines) const;
+  // The first lists made again, for every line, once an eighth more came; otherwise the recent
+  // lists, for the lines after the first lists. Lists that would not fit beside the index within
+  // the byte limit stay as they are. Nothing else may use the cache meanwhile.
   void RefreshPostings();
+  // The first lists, from line 1, and the recent lists, from the line after those (or none).
   const WordPostings& Postings() const { return postings_; }
+  const WordPostings& RecentPostings() const { return recent_; }
   // Line lineNo, 1 <= lineNo <= LineCount() - 1, read from the file.
   RunError FetchLine(Count lineNo, Text& line) const;
   RunError Failure() const { return failure_; }
@@ -98,8 +106,13 @@ class MemoryCache {
   std::uint64_t minPartBytes_;
   std::uint64_t smallestKept_;
   bool mapKeptLists_;
+  bool FirstPostingsDue() const;
+
   MemoryIndex index_;
   WordPostings postings_;
+  // Lines appended after the first lists were made are few beside them, but would cost every
+  // exchange a sweep: they have lists of their own, made again as they grow.
+  WordPostings recent_;
   // Where the first line that appending can still change starts: the last line when it has no line
   // end yet, or a CR alone that a LF may still join. Such a line is counted but not indexed: as
   // line N it is never an answer and never scores one.

@@ -43,8 +43,9 @@ class MemoryIndex {
   // several threads at once.
   bool LinesSound(Count first, Count last) const;
   bool KeptDamaged() const { return keptWords_.Damaged(); }
-  // The words of all lines together.
+  // The words of all lines together, and of lines first to last.
   std::size_t WordCount() const { return keptWords_.size() + words_.size(); }
+  std::size_t WordCount(Count first, Count last) const { return *EndOf(last) - *EndOf(first - 1); }
   // Asks for what the words of lines lineNo - 2 to lineNo are found by to be brought into the
   // cache, so that scoring them a little later need not wait for memory: first where they stand
   // and whether the next line is a break, then, once that has come, the words themselves.

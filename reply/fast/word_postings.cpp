@@ -12,30 +12,33 @@ namespace {
 constexpr std::size_t kLinesPerPiece = std::size_t{1} << 18;
 }  // namespace
 
-std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index) {
-  const std::uint64_t words = index.WordCount();
+std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index, Count first) {
+  const Count from = std::max(Count{1}, first - kLinesBefore);
+  const std::uint64_t words = index.WordCount(from, index.LineCount());
   return (std::uint64_t{index.Words().End()} + 1 + words) * sizeof(std::uint32_t);
 }
 
 // Made aside and taken whole, so that running out of memory halfway leaves the lists as they were.
 // A damaged kept index leaves them too, and is read afresh at the next exchange.
-void WordPostings::Build(const MemoryIndex& index) {
+void WordPostings::Build(const MemoryIndex& index, Count first) {
   const Count lineCount = index.LineCount();
-  if (!index.LinesSound(1, lineCount)) return;
+  const Count from = std::max(Count{1}, first - kLinesBefore);
+  if (!index.LinesSound(from, lineCount)) return;
   List<std::uint32_t> starts(index.Words().End() + 1, 0);
-  for (Count k = 1; k <= lineCount; ++k) {
+  for (Count k = from; k <= lineCount; ++k) {
     for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) ++starts[*id + 1];
   }
   for (std::size_t id = 1; id < starts.size(); ++id) starts[id] += starts[id - 1];
   List<std::uint32_t> lines(starts.back(), 0);
   List<std::uint32_t> next(starts.begin(), starts.end() - 1);
-  for (Count k = 1; k <= lineCount; ++k) {
+  for (Count k = from; k <= lineCount; ++k) {
     for (const WordId* id = index.WordsBegin(k); id != index.WordsEnd(k); ++id) {
       lines[next[*id]++] = static_cast<std::uint32_t>(k);
     }
   }
   starts_ = std::move(starts);
   lines_ = HeldList<std::uint32_t>(std::move(lines));
+  first_ = first;
   covered_ = lineCount;
   checked_.reset();
   read_.reset();

@@ -1,8 +1,9 @@
 // For each word of the memory index, the lines that hold it, in file order. The lines that can
 // score in an exchange hold a word that carries a user's entry, so they are found from those words'
-// lists without a sweep over every line. Made for the lines the index holds at the time; lines
-// added later are swept as before until the lists are made again. Lists that a kept file holds
-// beyond the part of it mapped are read from it one by one, as an exchange needs them.
+// lists without a sweep over every line. Made for the lines the index holds at the time, from the
+// first or from a later line on; lines added later are swept until lists are made for them. Lists
+// that a kept file holds beyond the part of it mapped are read from it one by one, as an exchange
+// needs them.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,16 @@ class MemoryIndex;
 
 class WordPostings {
  public:
-  // The lists for lines 1 to the index's last line, made again.
-  void Build(const MemoryIndex& index);
+  // The lines before a candidate whose words give it points.
+  static constexpr Count kLinesBefore = 2;
+
+  // The lists for lines first to the index's last line, made again; they also hold the
+  // kLinesBefore lines before first, for the points these give to the first lines covered.
+  void Build(const MemoryIndex& index, Count first = 1);
   // What Build would take for the index as it is now.
-  static std::uint64_t BytesToBuild(const MemoryIndex& index);
-  // The lines covered: 1 to LinesCovered().
+  static std::uint64_t BytesToBuild(const MemoryIndex& index, Count first = 1);
+  // The lines covered: FirstCovered() to LinesCovered(); a kept file's lists cover from line 1.
+  Count FirstCovered() const { return first_; }
   Count LinesCovered() const { return covered_; }
   // The lines that hold the word, up to LinesCovered(); none for a word that came later. Lists of a
   // kept file must be found sound by ListSound before they are used.
@@ -66,6 +72,7 @@ class WordPostings {
 
   List<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]
   HeldList<std::uint32_t> lines_;
+  Count first_ = 1;
   Count covered_ = 0;
   // For each kept list, whether it was checked: 0 not yet, 1 found sound, 2 found not.
   std::unique_ptr<std::uint8_t[]> checked_;

@@ -79,7 +79,7 @@ std::unique_ptr<MemoryCache> ProgramRun(bool& usedKept, bool mapKeptLists = true
       std::make_unique<MemoryCache>(kAmpleBytes, 1, MemoryCache::kMinPartBytes, 0, mapKeptLists);
   EXPECT_EQ(cache->Load(kAlways, &atStart), CacheStatus::Ready);
   usedKept = MappedFileAt(cache->Index().WordsBegin(1)).filename().string().rfind("index-", 0) == 0;
-  if (cache->PostingsDue()) cache->RefreshPostings();
+  if (cache->PostingsDue(MemoryCache::kRecentLines)) cache->RefreshPostings();
   if (cache->KeepDue()) cache->Keep(cache->ReadingToKeep());
   return cache;
 }
@@ -173,7 +173,8 @@ TEST_F(KeptIndex, SecondRunHoldsWhatAFreshReadingHolds) {
       change.make(engine_);
       const auto second = ProgramRun(usedKept, mapLists);
       EXPECT_EQ(usedKept, change.keptHolds);
-      EXPECT_FALSE(second->PostingsDue());  // made again for the lines caught up, where due
+      EXPECT_FALSE(second->PostingsDue(
+          MemoryCache::kRecentLines));  // made again for the lines caught up, where due
       if (usedKept) {
         EXPECT_GT(second->Postings().LinesCovered(), 0);
         // The words of the lines are used where they lie in the kept file, and so are the lists
