@@ -24,9 +24,9 @@ class MemoryCache {
   using KeepGoing = std::function<bool()>;
 
   static constexpr std::uint64_t kMinPartBytes = 1 << 22;
-  // Lines appended after the lists of lines by word were made are swept, up to this many; beyond
-  // that, they get lists of their own. A sweep over them costs about as much as the lists take to
-  // make.
+  // Lines appended after the lists of lines by word were made are swept, up to this many (about
+  // 0.1 ms an exchange); beyond that, they get lists of their own, made beside the exchanges, whose
+  // table of starts spans every word of the memory however few the lines.
   static constexpr Count kRecentLines = 1024;
 
   // A whole file is read in up to the given number of parts at once, each of at least minPartBytes.
@@ -100,14 +100,13 @@ class MemoryCache {
   void NoteWrites(const FileStamp* written, const std::uint64_t* keptSum);
   void Forget();
   bool EditedSinceStamp(const FileStamp& now) const;
+  bool FirstPostingsDue() const;
 
   std::uint64_t byteLimit_;
   std::size_t parts_;
   std::uint64_t minPartBytes_;
   std::uint64_t smallestKept_;
   bool mapKeptLists_;
-  bool FirstPostingsDue() const;
-
   MemoryIndex index_;
   WordPostings postings_;
   // Lines appended after the first lists were made are few beside them, but would cost every
