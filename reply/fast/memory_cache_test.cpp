@@ -79,6 +79,55 @@ TEST(MemoryCache, NoticesAFileCutOrChangedBeforeWhatItRead) {
   EXPECT_EQ(cache.CatchUp(kAlways), CacheStatus::Changed);
 }
 
+// Lines appended after the lists of lines by word get recent lists, made again for all of them as
+// more come, until they are more than an eighth of the lines the first lists cover: then the first
+// lists are made again for every line. The recent lists hold what lists made for all hold there.
+TEST(MemoryCache, RecentListsCoverTheLinesAfterTheFirstUntilAnEighthMoreCame) {
+  TestRuntime runtime;
+  Text& file = runtime.disk.files[kMemoryFileName];
+  for (int line = 0; line < 80; ++line) file += "cat " + std::to_string(line % 7) + "\r\n";
+  MemoryCache cache(kAmpleBytes);
+  ASSERT_EQ(cache.Load(kAlways), CacheStatus::Ready);
+  ASSERT_TRUE(cache.PostingsDue(0));
+  cache.RefreshPostings();
+  EXPECT_EQ(cache.Postings().LinesCovered(), 80);
+  EXPECT_FALSE(cache.PostingsDue(0));
+  // How many lines come, whether the first lists are due then, and what both lists cover after.
+  struct Step {
+    int added;
+    bool firstDue;
+    Count firstCovered, recentFrom, recentCovered;
+  };
+  for (const Step step :
+       {Step{4, false, 80, 81, 84}, Step{6, false, 80, 81, 90}, Step{1, true, 91, 1, 0}}) {
+    for (int line = 0; line < step.added; ++line) file += "dog cat\r\n";
+    ASSERT_EQ(cache.CatchUp(kAlways), CacheStatus::Ready);
+    EXPECT_EQ(cache.PostingsDue(step.added), step.firstDue);
+    ASSERT_TRUE(cache.PostingsDue(step.added - 1));
+    cache.RefreshPostings();
+    EXPECT_EQ(cache.Postings().LinesCovered(), step.firstCovered);
+    const WordPostings& recent = cache.RecentPostings();
+    EXPECT_EQ(recent.FirstCovered(), step.recentFrom);
+    EXPECT_EQ(recent.LinesCovered(), step.recentCovered);
+  }
+  // The recent lists against lists made for every line: the same lines from where the recent ones
+  // start, with the two lines before that, for every word.
+  file += "dog\r\n";
+  ASSERT_EQ(cache.CatchUp(kAlways), CacheStatus::Ready);
+  cache.RefreshPostings();
+  const WordPostings& recent = cache.RecentPostings();
+  ASSERT_EQ(recent.FirstCovered(), 92);
+  MemoryCache fresh(kAmpleBytes);
+  ASSERT_EQ(fresh.Load(kAlways), CacheStatus::Ready);
+  fresh.RefreshPostings();
+  for (WordId id = 0; id < fresh.Index().Words().End(); ++id) {
+    const std::uint32_t* begin = fresh.Postings().Begin(id);
+    const std::uint32_t* end = fresh.Postings().End(id);
+    const List<std::uint32_t> expected(std::lower_bound(begin, end, 90), end);
+    EXPECT_EQ(List<std::uint32_t>(recent.Begin(id), recent.End(id)), expected) << "word " << id;
+  }
+}
+
 TEST(MemoryCache, ReportsAMissingFileAndAnIndexOverItsLimit) {
   TestRuntime runtime;
   MemoryCache missing(kAmpleBytes);
