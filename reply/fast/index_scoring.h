@@ -23,4 +23,4 @@ struct ScoringShares {
 // line after those the lists before cover, are scored from them where these are short enough,
 // else swept, and the lines after those are swept.
 Count BestCandidate(const MemoryIndex& index, Count lineCount, const EntryMasks& masks,
-                    const ScoringShares& shares, const List<const WordPostings*>& lists = {});
+                    const ScoringShares& shares, const List<const WordPostings*>& lists);

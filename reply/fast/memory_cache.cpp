@@ -243,9 +243,8 @@ void MemoryCache::RefreshPostings() {
   const Count from = first ? 1 : postings_.LinesCovered() + 1;
   if (index_.BytesUsed() + WordPostings::BytesToBuild(index_, from) > byteLimit_) return;
   recent_ = WordPostings();
-  WordPostings& made = first ? postings_ : recent_;
-  made = WordPostings();
-  made.Build(index_, from);
+  if (first) postings_ = WordPostings();
+  (first ? postings_ : recent_).Build(index_, from);
 }
 
 bool MemoryCache::MappingLost() const {

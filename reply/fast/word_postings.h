@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "reply/fast/entry_masks.h"
 #include "reply/fast/index_bytes.h"
 #include "reply/fast/vocabulary.h"
 #include "runtime/text.h"
@@ -17,8 +18,9 @@ class MemoryIndex;
 
 class WordPostings {
  public:
-  // The lines before a candidate whose words give it points.
-  static constexpr Count kLinesBefore = 2;
+  // How many lines before a line also give points to the candidate after it: the answers'
+  // entries score in the lines before the user's, one line for each.
+  static constexpr Count kLinesBefore = EntryMasks::kLists - 1;
 
   // The lists for lines first to the index's last line, made again; they also hold the
   // kLinesBefore lines before first, for the points these give to the first lines covered.
