@@ -137,10 +137,36 @@ class BlockPoints {
   List<std::uint64_t> marked_;
 };
 
+// The lines of one block that a term's lists hold, as bits: looking a candidate up in them costs
+// the same wherever it lies, where walking a list beside the candidates mispredicts at each step.
+class BlockLines {
+ public:
+  explicit BlockLines(std::size_t span) : bits_(span / 64 + 1, 0) {}
+
+  // Marks the cursor's lines from block to end, moving it past them.
+  void Mark(Cursor& cursor, Count block, Count end) {
+    cursor.at = std::lower_bound(cursor.at, cursor.end, block - cursor.shift);
+    for (; cursor.at != cursor.end && *cursor.at + cursor.shift <= end; ++cursor.at) {
+      const auto at = static_cast<std::size_t>(*cursor.at + cursor.shift - block);
+      bits_[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+  }
+  bool Holds(Count block, Count line) const {
+    const auto at = static_cast<std::size_t>(line - block);
+    return ((bits_[at / 64] >> (at % 64)) & 1) != 0;
+  }
+  void Clear(Count block, Count end) {
+    std::fill_n(bits_.begin(), static_cast<std::size_t>(end - block) / 64 + 1, 0);
+  }
+
+ private:
+  List<std::uint64_t> bits_;
+};
+
 // A term left out of the marking, looked up for the candidates only: those whose line it is not
-// found for lose its points from their bound. Its words' lines are merged with the candidates,
-// or each candidate is searched for in them, whichever costs less; where both cost more than
-// scoring the candidates, the term is not looked up.
+// found for lose its points from their bound. Its words' lines of the block are marked, or each
+// candidate is searched for in them, whichever costs less; where both cost more than scoring the
+// candidates, the term is not looked up.
 class LeftOutTerm {
  public:
   LeftOutTerm(const ListedTerm& listed, List<Cursor> cursors)
@@ -148,38 +174,36 @@ class LeftOutTerm {
 
   // Looks the term up for the candidates of the lines from block to end, of the span of lines its
   // lists hold lines of, and keeps those whose bound still reaches need.
-  void Narrow(List<Candidate>& candidates, Count block, Count end, Count span, int need) {
+  void Narrow(List<Candidate>& candidates, Count block, Count end, Count span, int need,
+              BlockLines& lines) {
     const auto count = static_cast<Count>(candidates.size());
     const auto words = static_cast<Count>(cursors_.size());
-    const Count merging = listed_.lines * (end - block + 1) / span + count * words;
+    const Count marking = listed_.lines * (end - block + 1) / span + count;
     const Count searching = count * words * kStepsPerSearch;
-    if (std::min(merging, searching) >= count * kRaisesPerScoring) return;
-    found_.assign(candidates.size(), 0);
-    for (Cursor& cursor : cursors_) {
-      if (searching < merging) {
-        Search(cursor, candidates);
-      } else {
-        Merge(cursor, candidates, block, end);
-      }
+    if (std::min(marking, searching) >= count * kRaisesPerScoring) return;
+    if (searching < marking) {
+      found_.assign(candidates.size(), 0);
+      for (Cursor& cursor : cursors_) Search(cursor, candidates);
+      Keep(candidates, need, [this](std::size_t i, Count) { return found_[i] != 0; });
+    } else {
+      for (Cursor& cursor : cursors_) lines.Mark(cursor, block, end);
+      Keep(candidates, need,
+           [&lines, block](std::size_t, Count line) { return lines.Holds(block, line); });
+      lines.Clear(block, end);
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-      if (found_[i] == 0) candidates[i].bound -= listed_.Points();
-      if (candidates[i].bound >= need) candidates[kept++] = candidates[i];
-    }
-    candidates.resize(kept);
   }
 
  private:
-  void Merge(Cursor& cursor, const List<Candidate>& candidates, Count block, Count end) {
-    cursor.at = std::lower_bound(cursor.at, cursor.end, block - cursor.shift);
-    std::size_t i = 0;
-    for (; cursor.at != cursor.end && *cursor.at + cursor.shift <= end; ++cursor.at) {
-      const Count line = *cursor.at + cursor.shift;
-      while (i < candidates.size() && candidates[i].line < line) ++i;
-      if (i == candidates.size()) break;
-      if (candidates[i].line == line) found_[i] = 1;
+  template <class Found>
+  void Keep(List<Candidate>& candidates, int need, Found found) const {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      Candidate candidate = candidates[i];
+      if (!found(i, candidate.line)) candidate.bound -= listed_.Points();
+      candidates[kept] = candidate;
+      kept += candidate.bound >= need ? 1 : 0;
     }
+    candidates.resize(kept);
   }
   // Steps ahead by doubling strides, then halves the last stride.
   void Search(Cursor& cursor, const List<Candidate>& candidates) {
@@ -251,7 +275,9 @@ class Sweep {
       // Their cursors are moved on when a block looks them up.
       leftOut.emplace_back(listed, CursorsFrom(masks_, postings, {listed}, 1));
     }
-    BlockPoints points(static_cast<std::size_t>(std::min(kBlockLines, last - first + 1)));
+    const auto span = static_cast<std::size_t>(std::min(kBlockLines, last - first + 1));
+    BlockPoints points(span);
+    BlockLines lines(span);
     List<Candidate> candidates;
     Best best;
     for (Count block = first; block <= last; block += kBlockLines) {
@@ -263,7 +289,7 @@ class Sweep {
                             candidates);
       for (LeftOutTerm& term : leftOut) {
         if (candidates.empty()) break;
-        term.Narrow(candidates, block, end, plan.last - plan.first + 1, need);
+        term.Narrow(candidates, block, end, plan.last - plan.first + 1, need, lines);
       }
       ScoreEach(candidates, plan.floor, best);
       if (BreakRequested()) return Best{};
