@@ -101,40 +101,57 @@ List<Cursor> CursorsFrom(const EntryMasks& masks, const WordPostings& postings,
   return cursors;
 }
 
-// The points that the terms' lists give the lines of one block at a time, and which lines they
-// marked.
+// The points that the terms' lists give the lines of one block at a time, and the lines whose
+// points reach the least a candidate needs, noted as they reach it. The points of a line carry the
+// block they were given in, so that no pass over the lines marked need clear them: most of those
+// never reach the least.
 class BlockPoints {
  public:
-  explicit BlockPoints(std::size_t span) : points_(span, 0), marked_(span / 64 + 1, 0) {}
+  explicit BlockPoints(std::size_t span) : points_(span, 0), reached_(span / 64 + 1, 0) {}
 
-  // Adds the points of the cursor's lines from block to end, marking them.
+  // Starts a block, whose lines need least points to be candidates.
+  void Start(std::uint32_t least) {
+    if (++block_ == kBlocksPerClearing) {
+      std::fill(points_.begin(), points_.end(), 0);
+      block_ = 1;
+    }
+    stamp_ = block_ << kPointBits;
+    least_ = stamp_ + std::min(least, kMostPoints);
+  }
+
+  // Adds the points of the cursor's lines from block to end; past kMostPoints a line keeps
+  // those, which reach any score.
   void Mark(Cursor& cursor, Count block, Count end) {
     for (; cursor.at != cursor.end && *cursor.at + cursor.shift <= end; ++cursor.at) {
       const auto at = static_cast<std::size_t>(*cursor.at + cursor.shift - block);
-      points_[at] += cursor.points;
-      marked_[at / 64] |= std::uint64_t{1} << (at % 64);
+      const std::uint32_t held = std::max(points_[at], stamp_);
+      const auto given = static_cast<std::uint32_t>(
+          std::min(std::uint64_t{held} + cursor.points, std::uint64_t{stamp_} + kMostPoints));
+      points_[at] = given;
+      if (held < least_ && given >= least_) reached_[at / 64] |= std::uint64_t{1} << (at % 64);
     }
   }
-  // The lines marked with at least least points, in file order, each with bound points more; all
-  // marks and points are cleared.
-  void TakeCandidates(Count block, std::uint32_t least, int bound, List<Candidate>& candidates) {
+  // The lines that reached the least, in file order, each with bound points more.
+  void TakeCandidates(Count block, int bound, List<Candidate>& candidates) {
     candidates.clear();
-    for (std::size_t word = 0; word < marked_.size(); ++word) {
-      for (std::uint64_t bits = marked_[word]; bits != 0; bits &= bits - 1) {
+    for (std::size_t word = 0; word < reached_.size(); ++word) {
+      for (std::uint64_t bits = reached_[word]; bits != 0; bits &= bits - 1) {
         const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        if (points_[at] >= least) {
-          const int most = static_cast<int>(points_[at]) + bound;
-          candidates.push_back(Candidate{block + static_cast<Count>(at), most});
-        }
-        points_[at] = 0;
+        const int most = static_cast<int>(points_[at] - stamp_) + bound;
+        candidates.push_back(Candidate{block + static_cast<Count>(at), most});
       }
-      marked_[word] = 0;
+      reached_[word] = 0;
     }
   }
 
  private:
+  static constexpr int kPointBits = 16;
+  static constexpr std::uint32_t kMostPoints = (1u << kPointBits) - 1;
+  static constexpr std::uint32_t kBlocksPerClearing = 1u << (32 - kPointBits);
+
   List<std::uint32_t> points_;
-  List<std::uint64_t> marked_;
+  List<std::uint64_t> reached_;
+  std::uint32_t block_ = 0, stamp_ = 0, least_ = 0;
 };
 
 // The lines of one block that a term's lists hold, as bits: looking a candidate up in them costs
@@ -282,11 +299,10 @@ class Sweep {
     Best best;
     for (Count block = first; block <= last; block += kBlockLines) {
       const Count end = std::min(last, block + kBlockLines - 1);
-      for (Cursor& cursor : marking) points.Mark(cursor, block, end);
       const int need = std::max(plan.floor, best.score + 1);
-      const int least = std::max(1, need - plan.leftOutPoints);
-      points.TakeCandidates(block, static_cast<std::uint32_t>(least), plan.leftOutPoints,
-                            candidates);
+      points.Start(static_cast<std::uint32_t>(std::max(1, need - plan.leftOutPoints)));
+      for (Cursor& cursor : marking) points.Mark(cursor, block, end);
+      points.TakeCandidates(block, plan.leftOutPoints, candidates);
       for (LeftOutTerm& term : leftOut) {
         if (candidates.empty()) break;
         term.Narrow(candidates, block, end, plan.last - plan.first + 1, need, lines);
