@@ -10,6 +10,9 @@
 namespace {
 // Lists are read in pieces of this many lines, which the cores take in turn.
 constexpr std::size_t kLinesPerPiece = std::size_t{1} << 18;
+// Lists not checked yet that hold this many lines together are checked on the cores at once:
+// fewer take less time than starting a thread does.
+constexpr std::size_t kLinesToCheckBeside = std::size_t{1} << 16;
 }  // namespace
 
 std::uint64_t WordPostings::BytesToBuild(const MemoryIndex& index, Count first) {
@@ -85,17 +88,38 @@ bool WordPostings::InOrderWithinCovered(const std::uint32_t* begin,
                           Ascending<true>(begin, static_cast<std::size_t>(end - begin)));
 }
 
-// Each list runs within the lines, in file order, over lines 1 to those covered.
 bool WordPostings::ListSound(WordId id) const {
   if (!lines_.Kept() || id >= starts_.size()) return true;
   if (read_ && !Held(id)) return false;
-  if (checked_[id] == 0) {
-    const bool sound = (read_ || lines_.Sound(Start(id), Start(id + 1))) &&
-                       InOrderWithinCovered(Begin(id), End(id));
-    checked_[id] = sound ? 1 : 2;
-    if (!sound) lines_.MarkDamaged();
-  }
+  if (checked_[id] == 0) Check(id);
   return checked_[id] == 1;
+}
+
+// Each list runs within the lines, in file order, over lines 1 to those covered. The bytes of a
+// list read one by one were checked as they were read.
+void WordPostings::Check(WordId id) const {
+  const bool sound =
+      (read_ || lines_.Sound(Start(id), Start(id + 1))) && InOrderWithinCovered(Begin(id), End(id));
+  checked_[id] = sound ? 1 : 2;
+  if (!sound) lines_.MarkDamaged();
+}
+
+// The lists of the words, each named once, not checked yet and held, which ListSound then finds
+// checked. Each core checks whole lists, taking them in turn.
+void WordPostings::CheckSideBySide(const List<WordId>& words) const {
+  if (!lines_.Kept()) return;
+  List<WordId> unchecked;
+  std::size_t lines = 0;
+  for (const WordId id : words) {
+    if (id >= starts_.size() || checked_[id] != 0 || (read_ && !read_[id].lines)) continue;
+    unchecked.push_back(id);
+    lines += Length(id);
+  }
+  if (lines < kLinesToCheckBeside) return;
+  std::atomic<std::size_t> next{0};
+  InParallel(std::min(ParallelParts(), unchecked.size()), [&](std::size_t) {
+    for (std::size_t at = next++; at < unchecked.size(); at = next++) Check(unchecked[at]);
+  });
 }
 
 void WordPostings::LetGoOfReadLists(std::uint64_t most) {
@@ -117,6 +141,7 @@ bool WordPostings::ListsSound(List<WordId> words) const {
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
   if (read_) ReadSideBySide(words);
+  CheckSideBySide(words);
   for (const WordId id : words) {
     if (!ListSound(id)) return false;
   }

@@ -44,8 +44,8 @@ class WordPostings {
   // and KeptDamaged() from then on, when not. A list that is read from the kept file is read now.
   // For the program's thread only.
   bool ListSound(WordId id) const;
-  // True when the lists of all the words are; lists read from the kept file are read on the
-  // cores at once. For the program's thread only.
+  // True when the lists of all the words are; lists read from the kept file are read, and lists
+  // not checked yet are checked, on the cores at once. For the program's thread only.
   bool ListsSound(List<WordId> words) const;
   // True when every list is.
   bool AllSound() const;
@@ -70,6 +70,8 @@ class WordPostings {
   const std::uint32_t* LinesRead(WordId id) const;
   bool Held(WordId id) const;
   void ReadSideBySide(const List<WordId>& words) const;
+  void Check(WordId id) const;
+  void CheckSideBySide(const List<WordId>& words) const;
   bool InOrderWithinCovered(const std::uint32_t* begin, const std::uint32_t* end) const;
 
   List<std::uint32_t> starts_;  // the list of word id runs from starts_[id] to starts_[id + 1]

@@ -391,7 +391,7 @@ TEST_F(KeptIndex, ListsReadOneByOneComeFromTheFileTheStartFound) {
 // it checks only what it reads, but the damage is found where the chunk is first read, or where a
 // list read one by one is read, and every answer is the streamed passes' answer.
 TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
-  Write(kMemoryFileName, RandomLines(engine_, 60000));
+  Write(kMemoryFileName, RandomLines(engine_, 100000));
   const List<Text> lines = {"milk sugar", "teacup", "a cup of tea"};
   ExpectAnswersAsStreamed(lines);
   const fs::path kept = OnlyKeptFile();
@@ -408,8 +408,11 @@ TEST_F(KeptIndex, DamageToALargeKeptFileIsFoundWhereItIsRead) {
     if (usedKept) {
       ++usedDamaged;
       EXPECT_FALSE(run->MappingLost()) << "byte " << at;
+      // All the lists at once, so that they are checked on the cores side by side.
+      List<WordId> words(run->Index().Words().End());
+      std::iota(words.begin(), words.end(), WordId{0});
       EXPECT_FALSE(run->Index().LinesSound(1, run->Index().LineCount()) &&
-                   run->Postings().AllSound())
+                   run->Postings().ListsSound(words))
           << "byte " << at;
       EXPECT_TRUE(run->MappingLost()) << "byte " << at;
     }
