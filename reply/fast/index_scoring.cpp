@@ -28,6 +28,9 @@ constexpr std::size_t kFetchAhead = 16;
 // of the rarest user's entries' lists give one nearly as high as all of theirs.
 constexpr std::size_t kSeedLines = 256;
 constexpr std::size_t kSeedTerms = 3;
+// Seed lines are scored on another core only this many at a time: fewer take less time than
+// starting a thread does.
+constexpr std::size_t kSeedLinesPerPart = 128;
 // Scoring a line from the lists costs about as much as stepping this many lines on a list.
 constexpr Count kRaisesPerScoring = 30;
 // The points the terms left out leave the floor beyond the one they must: a line then needs more
@@ -514,21 +517,39 @@ ListPlan PlanBelowFloor(List<ListedTerm> terms, int floor) {
   return plan;
 }
 
+// The best score of the seed lines, found on the cores at once; only the score counts, so which
+// of equal lines is found does not matter.
+int SeedScore(const MemoryIndex& index, const EntryMasks& masks, const List<Candidate>& seedLines,
+              std::size_t cores) {
+  const std::size_t parts = std::min(cores, seedLines.size() / kSeedLinesPerPart + 1);
+  List<Best> bests(parts);
+  InParallel(parts, [&](std::size_t part) {
+    const auto from =
+        seedLines.begin() + static_cast<std::ptrdiff_t>(seedLines.size() * part / parts);
+    const auto to =
+        seedLines.begin() + static_cast<std::ptrdiff_t>(seedLines.size() * (part + 1) / parts);
+    WithSweep(index, masks,
+              [&](auto&& sweep) { sweep.ScoreEach(List<Candidate>(from, to), 0, bests[part]); });
+  });
+  int score = 0;
+  for (const Best& best : bests) score = std::max(score, best.score);
+  return score;
+}
+
 ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
-                   Count first, Count last) {
+                   Count first, Count last, std::size_t cores) {
   ListPlan users;
   users.first = first;
   users.last = last;
   List<ListedTerm> terms = ListedTerms(masks, postings, users);
   if (users.marking.empty()) return users;
-  Best seed;
   const List<Candidate> seedLines = SeedLines(masks, postings, users.marking, first, last);
-  WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(seedLines, 0, seed); });
-  ListPlan plan = PlanBelowFloor(std::move(terms), seed.score);
+  const int seed = SeedScore(index, masks, seedLines, cores);
+  ListPlan plan = PlanBelowFloor(std::move(terms), seed);
   ListPlan& chosen = plan.lines < users.lines ? plan : users;
   // The terms whose lists cost least for their points are looked up first.
   std::sort(chosen.leftOut.begin(), chosen.leftOut.end(), FewerLinesPerPoint);
-  chosen.floor = seed.score;
+  chosen.floor = seed;
   chosen.first = first;
   chosen.last = last;
   return std::move(chosen);
@@ -548,7 +569,7 @@ enum class Listed { Scored, TooLong, Damaged };
 // where these hold few enough lines; a kept list found damaged scores nothing.
 Listed ListedIn(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
                 Count first, Count last, const ScoringShares& shares, Best& best) {
-  const ListPlan plan = PlanLists(index, masks, postings, first, last);
+  const ListPlan plan = PlanLists(index, masks, postings, first, last, shares.cores);
   if (plan.lines * shares.listShare >= last - first + 1) return Listed::TooLong;
   List<ListedTerm> used = plan.marking;
   used.insert(used.end(), plan.leftOut.begin(), plan.leftOut.end());
