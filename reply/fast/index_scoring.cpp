@@ -574,7 +574,10 @@ Listed ListedIn(const MemoryIndex& index, const EntryMasks& masks, const WordPos
   List<ListedTerm> used = plan.marking;
   used.insert(used.end(), plan.leftOut.begin(), plan.leftOut.end());
   if (!ListsSound(masks, postings, used)) return Listed::Damaged;
-  const std::size_t parts = PartsFor(plan.lines, shares.linesPerPart, shares.cores);
+  // The marking walks its lists, and the lookups may walk theirs.
+  Count walked = 0;
+  for (const ListedTerm& listed : used) walked += listed.lines;
+  const std::size_t parts = PartsFor(walked, shares.linesPerPart, shares.cores);
   best = ListedBest(index, masks, postings, plan, parts);
   return Listed::Scored;
 }
