@@ -30,7 +30,7 @@ constexpr std::size_t kSeedLines = 256;
 constexpr std::size_t kSeedTerms = 3;
 // Seed lines are scored on another core only this many at a time: fewer take less time than
 // starting a thread does.
-constexpr std::size_t kSeedLinesPerPart = 128;
+constexpr Count kSeedLinesPerPart = 128;
 // Scoring a line from the lists costs about as much as stepping this many lines on a list.
 constexpr Count kRaisesPerScoring = 30;
 // The points the terms left out leave the floor beyond the one they must: a line then needs more
@@ -521,19 +521,16 @@ ListPlan PlanBelowFloor(List<ListedTerm> terms, int floor) {
 // of equal lines is found does not matter.
 int SeedScore(const MemoryIndex& index, const EntryMasks& masks, const List<Candidate>& seedLines,
               std::size_t cores) {
-  const std::size_t parts = std::min(cores, seedLines.size() / kSeedLinesPerPart + 1);
-  List<Best> bests(parts);
-  InParallel(parts, [&](std::size_t part) {
-    const auto from =
-        seedLines.begin() + static_cast<std::ptrdiff_t>(seedLines.size() * part / parts);
-    const auto to =
-        seedLines.begin() + static_cast<std::ptrdiff_t>(seedLines.size() * (part + 1) / parts);
-    WithSweep(index, masks,
-              [&](auto&& sweep) { sweep.ScoreEach(List<Candidate>(from, to), 0, bests[part]); });
-  });
-  int score = 0;
-  for (const Best& best : bests) score = std::max(score, best.score);
-  return score;
+  const auto count = static_cast<Count>(seedLines.size());
+  const std::size_t parts = PartsFor(count, kSeedLinesPerPart, cores);
+  return InParts(0, count - 1, parts,
+                 [&](Count from, Count to) {
+                   const List<Candidate> part(seedLines.begin() + from, seedLines.begin() + to + 1);
+                   Best best;
+                   WithSweep(index, masks, [&](auto&& sweep) { sweep.ScoreEach(part, 0, best); });
+                   return best;
+                 })
+      .score;
 }
 
 ListPlan PlanLists(const MemoryIndex& index, const EntryMasks& masks, const WordPostings& postings,
